@@ -1,0 +1,46 @@
+#pragma once
+// What the program may ask of the desktop: the stand-in for the registry key
+// "Control Panel\Desktop", Win.ini's [Desktop] section, the wallpaper call, the change notice
+// and the screen-saver query. Backends: X11RootDesktop (any X server), GnomeDesktop (GSettings),
+// MemoryDesktop (tests). "(なし)" marks "no wallpaper" everywhere.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "imaging/bitmap.h"
+
+namespace platform {
+
+inline constexpr const char* kNoWallpaper = "(なし)";
+
+class DesktopService {
+public:
+    using Listener = std::function<void()>;
+
+    virtual ~DesktopService() = default;
+
+    // Writes a text value of "Control Panel\Desktop": TileWallpaper, WallpaperStyle or Wallpaper.
+    virtual void WriteDesktopValue(const std::string& name, const std::string& value) = 0;
+    // Reads a [Desktop] text value (Wallpaper); a missing value gives defaultValue.
+    virtual std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) = 0;
+    // Reads a [Desktop] integer value (TileWallpaper, WallpaperStyle); missing or non-numeric gives -1.
+    virtual int ReadDesktopInteger(const std::string& name) = 0;
+    // Hands a BMP file to the desktop in the style last written ("" removes the picture); the path
+    // becomes what Wallpaper reads back; then the desktop's change notice reaches every listener.
+    virtual void SetDeskWallpaper(const std::string& bmpPath) = 0;
+    // Broadcasts the "Desktop" change notice; it reaches this program's listeners synchronously.
+    virtual void BroadcastChange() = 0;
+    // Registers a listener for every change notice, ours and other programs'.
+    virtual void Subscribe(Listener listener) = 0;
+    // True while a screen saver runs.
+    virtual bool ScreenSaverRunning() = 0;
+    // The colour around a centred picture and behind the preview.
+    virtual imaging::Rgb DesktopColour() = 0;
+};
+
+// Chooses the backend: KELVANE_DESKTOP (x11, gnome, memory) when set, else detected from the
+// session (XDG_CURRENT_DESKTOP, then any X display); memory when nothing else is there.
+std::unique_ptr<DesktopService> CreateDesktopService();
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The program folder: the folder of the executable, which holds the settings file
+// "<executable name>.ini" and the converted wallpaper file "Kelvane.bmp". KELVANE_HOME overrides
+// it; when the executable's folder is not writable, $XDG_CONFIG_HOME/kelvane/ is used instead.
+
+#include <string>
+
+namespace platform {
+
+struct ProgramPaths {
+    std::string executablePath;  // full path of the running executable
+    std::string folder;          // the program folder, with its trailing "/"
+
+    std::string ExecutableName() const;        // file name without folder, e.g. "kelvane"
+    std::string SettingsFile() const;          // folder + executable name with ".ini" for its extension
+    std::string ConvertedWallpaper() const;    // folder + "Kelvane.bmp"
+};
+
+// Finds the running executable (/proc/self/exe) and applies the folder rules above.
+ProgramPaths DetectProgramPaths();
+
+// The system wallpaper folder, which stands in for the Windows directory (no trailing "/").
+std::string SystemWallpaperFolder();
+
+// The stand-in for the short path form: the canonical absolute path of an existing path,
+// the empty text when it does not exist.
+std::string CanonicalExistingPath(const std::string& path);
+
+}  // namespace platform
