@@ -1,0 +1,51 @@
+#pragma once
+// A private X display for tests: Xvfb on a display number the server picks itself (-displayfd),
+// started with -noreset (so xset settings survive the last client), optionally with a trayer
+// tray host. Everything is stopped when the session is destroyed.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+class XSession {
+public:
+    struct Options {
+        int width = 1024;
+        int height = 768;
+        bool trayHost = false;  // start trayer and wait until it owns the tray selection
+    };
+
+    XSession();
+    explicit XSession(Options options);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // ":N" of the private display; empty when Xvfb could not be started.
+    const std::string& Display() const { return display_; }
+    bool Ok() const { return !display_.empty(); }
+
+    // Starts or stops the tray host; StartTrayHost returns once it owns _NET_SYSTEM_TRAY_S0.
+    bool StartTrayHost();
+    void StopTrayHost();
+
+    // Runs a shell command with DISPLAY set to this session; returns its exit status.
+    int Run(const std::string& command) const;
+    // The same, returning what it printed on standard output.
+    std::string Capture(const std::string& command) const;
+
+private:
+    pid_t Spawn(const std::vector<std::string>& argv) const;
+    bool WaitForTraySelection(int timeoutMs) const;
+
+    std::string display_;
+    pid_t xvfb_ = 0;
+    pid_t trayer_ = 0;
+};
+
+// Stops a child process: SIGTERM, then SIGKILL after a grace period; reaps it.
+void StopProcess(pid_t pid);
+
+}  // namespace testsupport
