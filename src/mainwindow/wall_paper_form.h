@@ -1,0 +1,212 @@
+#pragma once
+// The main window. Its controls carry the names of the window's layout (rgDisp, ckBlank,
+// FileListBoxEx1, ...) and are public, like the published fields of a form, so that tests can
+// drive them as a user would. The handlers are split into files by concern:
+//   layout.cpp      building the controls at their positions, icons, menus, wiring
+//   lifecycle.cpp   FormCreate, showing and hiding, About box, exit, the log page key
+//   settings.cpp    LoadSettings, SaveSettings
+//   wallpaper.cpp   SetWallPaper, sbChangeWallPaperClick, sbNoPaperClick
+//   preview.cpp     ShowPreview, the option handlers and their enabling rules
+//   browsing.cpp    the folder change, the picture list's handlers, previous/next, refresh
+//   rotation.cpp    Timer1Timer, the interval and mode handlers, the change log
+//   favourites.cpp  add, open and remove favourites
+//   tracking.cpp    ReadCurrentWallPaper, WinIniChanged
+// Every handler that Qt calls runs inside Guarded(), which hands an escaping error to the
+// application's error report; no exception crosses a Qt frame.
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "imaging/bitmap.h"
+#include "mainwindow/environment.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace components {
+class TFileListBoxEx;
+class TrayIcon;
+}  // namespace components
+
+namespace mainwindow {
+
+class FolderTree;
+class PreviewImage;
+class RadioGroup;
+
+class TWallPaperForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the layout, creates TrayIcon1 (which enters the notification area) and runs
+    // FormCreate. Throws components::ENotifyIconError when the icon cannot enter the area.
+    explicit TWallPaperForm(Environment& environment, QWidget* parent = nullptr);
+    ~TWallPaperForm() override;
+
+    // ---- controls (layout.cpp) ----
+    QFrame* Panel1 = nullptr;
+    QLabel* LbNowTitle = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
+    FolderTree* ShellTreeView1 = nullptr;  // the folder tree; it owns the linked ShellComboBox1
+    QComboBox* ShellComboBox1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    components::TFileListBoxEx* FileListBoxEx1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* LbFileSource = nullptr;
+    PreviewImage* Image1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    RadioGroup* rgDisp = nullptr;
+    QCheckBox* ckImageSize = nullptr;
+    QCheckBox* ckRandomShow = nullptr;
+    QCheckBox* ckStartImage = nullptr;
+    QCheckBox* ckBlank = nullptr;
+    RadioGroup* rgAutoChange = nullptr;
+    QSpinBox* SpnEdMin = nullptr;
+    QLabel* LbMin = nullptr;
+    QSpinBox* SpnEdSec = nullptr;
+    QLabel* LbSec = nullptr;
+    QToolButton* sbChangeWallPaper = nullptr;
+    QFrame* Bevel2 = nullptr;
+    QToolButton* sbBefore = nullptr;
+    QToolButton* sbAfter = nullptr;
+    QToolButton* sbStartImage = nullptr;
+    QToolButton* sbBackBmpLoad = nullptr;
+    QToolButton* sbNoPaper = nullptr;
+    QToolButton* sbExit = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    QFrame* Panel5 = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    components::TrayIcon* TrayIcon1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* pMnFormShow = nullptr;
+    QAction* pmnReFaileRead = nullptr;
+    QAction* pmnVersion = nullptr;
+    QAction* pMnExit = nullptr;
+    QMenu* DmyRightPopupMenu = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* pnDelComboList = nullptr;
+
+    // ---- fields of the window ----
+    std::string FWinDir;               // the system wallpaper folder (Windows directory stand-in)
+    int FTileWallpaper = -1;
+    int FWallpaperStyle = -1;
+    bool FbmpSize = false;
+    bool FNoWallpaper = false;
+
+    // ---- state that the original kept in unit variables (one window per process) ----
+    std::string WallFileName;
+    std::string BackBmpFile;
+    imaging::Bitmap BackBitmap;
+    std::string BackDialogFolder;      // the initial folder of OpenPictureDialog1
+    int WallIndex = 0;
+    bool DirectBmp = false;
+    QColor SelBrushColor;
+    QColor SelFontColor;
+    bool FromFavourite = false;
+
+    // ---- lifecycle.cpp ----
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void pMnFormShowClick();
+    void pmnVersionClick();
+    void pMnExitClick();
+    void PageControl1Change();
+    // Ctrl + keypad 0 shows or hides the log page; true when the key was that combination.
+    bool FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // ---- settings.cpp ----
+    void LoadSettings();
+    void SaveSettings();
+
+    // ---- wallpaper.cpp ----
+    void SetWallPaper(const std::string& path);
+    void sbChangeWallPaperClick();
+    void sbNoPaperClick();
+
+    // ---- preview.cpp ----
+    void ShowPreview(const std::string& path);
+    void ApplyImageSizeEnabling();  // ckImageSize enabled exactly when rgDisp is not 2
+    void ApplyBlankEnabling();      // ckBlank enabled when BackBmpFile exists and rgDisp is 0
+    bool GapFillActive() const;     // ckBlank enabled and checked
+    void rgDispClick();
+    void ckImageSizeClick();
+    void ckBlankClick();
+    void sbBackBmpLoadClick();
+    // The file dialog of sbBackBmpLoadClick; tests replace it. Returns "" when cancelled.
+    std::function<std::string()> OpenPictureDialog1;
+
+    // ---- browsing.cpp ----
+    void ShellTreeView1Change();
+    void FileListBoxEx1Click();
+    void FileListBoxEx1DblClick();
+    void FileListBoxEx1Enter();
+    void FileListBoxEx1Exit();
+    void pmnReFaileReadClick();
+    void sbBeforeClick();
+    void sbAfterClick();
+    void SelectAndShow(int index);   // select entry index and make it the top visible row
+    std::string SelectedPath() const;
+    void FillPreviewWithDesktopColour();
+
+    // ---- rotation.cpp ----
+    static constexpr int MinChangeInterval = 10000;
+    void Timer1Timer();
+    void SpnEdMinChange();
+    void SpnEdSecChange();
+    void rgAutoChangeClick();
+    void SetTimerInterval();          // (minutes x 60 + seconds) x 1000, at least MinChangeInterval
+    std::string ChangeLogLine(const std::string& path) const;
+
+    // ---- favourites.cpp ----
+    static constexpr int MaxFavourites = 10;
+    void sbStartImageClick();
+    void ComboBox1Change();
+    void pnDelComboListClick();
+
+    // ---- tracking.cpp ----
+    void ReadCurrentWallPaper();
+    void WinIniChanged();
+
+    // ---- error report ----
+    // Runs a handler; an error that escapes it goes to the application's error report.
+    void Guarded(const std::function<void()>& handler);
+
+    Environment& env() { return env_; }
+    imaging::Size ScreenSize() const { return env_.screenSize(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();   // layout.cpp
+    void WireHandlers();  // layout.cpp
+    void SetTrayIcon(const char* resourceName);  // ":/icons/BLUE.png" etc.
+
+    Environment& env_;
+};
+
+}  // namespace mainwindow
