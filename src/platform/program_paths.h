@@ -18,6 +18,8 @@ struct ProgramPaths {
 
 // Finds the running executable (/proc/self/exe) and applies the folder rules above.
 ProgramPaths DetectProgramPaths();
+// The same rules for a given executable path.
+ProgramPaths ProgramPathsFor(const std::string& executablePath);
 
 // The system wallpaper folder, which stands in for the Windows directory (no trailing "/").
 std::string SystemWallpaperFolder();

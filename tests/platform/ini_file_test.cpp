@@ -1,0 +1,317 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "temp_folder.h"
+
+namespace {
+
+using platform::IniFile;
+using platform::IniWriteError;
+using platformtest::ReadText;
+using platformtest::TempFolder;
+using platformtest::WriteText;
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    const char* section;
+    const char* key;
+    std::string expected;  // "<default>" when the default must come back
+};
+
+TEST(IniFileRead, FollowsTheProfileRules) {
+    const ReadCase cases[] = {
+        {"plain", "[Option]\nMinute=5\n", "Option", "Minute", "5"},
+        {"names ignore case", "[oPtIoN]\nMINUTE=5\n", "Option", "minute", "5"},
+        {"blanks around name and value", "[ Option ]\n  Minute \t=  3 and 4 \t\n", "Option", "Minute", "3 and 4"},
+        {"key of another section", "[Form]\nMinute=5\n[Option]\nSecond=1\n", "Option", "Minute", "<default>"},
+        {"missing section", "[Form]\nLeft=1\n", "Option", "Left", "<default>"},
+        {"first of two equal keys", "[File]\nDir=a\ndir=b\n", "File", "DIR", "a"},
+        {"comment is no entry", "[File]\n;Dir=a\n", "File", "Dir", "<default>"},
+        {"entry before every section", "Dir=a\n[File]\n", "File", "Dir", "<default>"},
+        {"value holds an equals sign", "[File]\nFName=/a=b/c.jpg\n", "File", "FName", "/a=b/c.jpg"},
+        {"empty value is no default", "[File]\nFName=\n", "File", "FName", ""},
+        {"CRLF lines", "[File]\r\nFName=x.bmp\r\nDir=y\r\n", "File", "FName", "x.bmp"},
+        {"byte-order mark", "\xEF\xBB\xBF[File]\nFName=x\n", "File", "FName", "x"},
+        {"last line without break", "[File]\nFName=x", "File", "FName", "x"},
+        {"Japanese text", "[File]\nBackBmp=C:\\WINDOWS\\花見.bmp\n", "File", "BackBmp", "C:\\WINDOWS\\花見.bmp"},
+        {"2047 characters at most", "[File]\nFName=" + Repeat("a", 3000) + "\n", "File", "FName", Repeat("a", 2047)},
+        {"never half a character", "[File]\nFName=" + Repeat("花", 2100) + "\n", "File", "FName",
+         Repeat("花", 2047)},
+    };
+    TempFolder folder;
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(folder.File("case.ini"), c.file);
+        EXPECT_EQ(IniFile(folder.File("case.ini")).ReadString(c.section, c.key, "<default>"), c.expected);
+    }
+    EXPECT_EQ(IniFile(folder.File("missing.ini")).ReadString("File", "FName", "<default>"), "<default>");
+    EXPECT_EQ(IniFile(folder.Path()).ReadString("File", "FName", "<default>"), "<default>");
+}
+
+TEST(IniFileRead, IntegersAndBooleans) {
+    struct IntegerCase {
+        const char* value;
+        int expected;  // read with the default 7
+    };
+    const IntegerCase integers[] = {
+        {"42", 42},          {"-15", -15},        {"0", 0},           {" 8 ", 8},
+        {"0x10", 16},        {"0X1f", 31},        {"0xFFFFFFFF", -1}, {"0x", 7},
+        {"0xg", 7},          {"0x1g", 7},         {"0x-1", 7},        {"0x100000000", 7},
+        {"12abc", 7},        {"abc", 7},          {"", 7},            {"+5", 7},
+        {"-", 7},            {"1.5", 7},          {"2147483648", 7},  {"-2147483648", INT_MIN},
+        {"2147483647", INT_MAX},
+    };
+    TempFolder folder;
+    IniFile ini(folder.File("n.ini"));
+    for (const IntegerCase& c : integers) {
+        SCOPED_TRACE(std::string("value \"") + c.value + "\"");
+        WriteText(ini.FileName(), std::string("[Option]\nMinute=") + c.value + "\n");
+        EXPECT_EQ(ini.ReadInteger("Option", "Minute", 7), c.expected);
+    }
+    EXPECT_EQ(ini.ReadInteger("Option", "Second", -1), -1);
+
+    struct BoolCase {
+        const char* value;
+        bool defaultValue;
+        bool expected;
+    };
+    const BoolCase bools[] = {
+        {"1", false, true}, {"0", true, false},  {"2", false, true},       {"-1", false, true},
+        {"0x0", true, false}, {"yes", false, false}, {"letters", true, true},
+    };
+    for (const BoolCase& c : bools) {
+        SCOPED_TRACE(std::string("value \"") + c.value + "\"");
+        WriteText(ini.FileName(), std::string("[Option]\nRandom=") + c.value + "\n");
+        EXPECT_EQ(ini.ReadBool("Option", "Random", c.defaultValue), c.expected);
+    }
+    EXPECT_TRUE(ini.ReadBool("Option", "Missing", true));
+    EXPECT_FALSE(ini.ReadBool("Option", "Missing", false));
+}
+
+struct WriteCase {
+    const char* name;
+    std::string before;  // "<none>": no file
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+TEST(IniFileWrite, ChangesOnlyTheOneEntry) {
+    const WriteCase cases[] = {
+        {"creates a missing file", "<none>", "Form", "Left", "72", "[Form]\nLeft=72\n"},
+        {"fills an empty file", "", "Form", "Left", "72", "[Form]\nLeft=72\n"},
+        {"replaces where the key stands", "[form]\n  LEFT = 10 \nTop=5\n", "Form", "Left", "72",
+         "[form]\n  LEFT = 72\nTop=5\n"},
+        {"appends a key at the end of its section", "[A]\nx=1\n;note\n\n[B]\ny=2\n", "a", "z", "3",
+         "[A]\nx=1\nz=3\n;note\n\n[B]\ny=2\n"},
+        {"key into a section without entries", "[A]\n[B]\ny=2\n", "A", "z", "3", "[A]\nz=3\n[B]\ny=2\n"},
+        {"appends a section after a blank line", "[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
+        {"no second blank line", "[A]\nx=1\n\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
+        {"last line without break", "[A]\nx=1", "A", "z", "3", "[A]\nx=1\nz=3\n"},
+        {"keeps CRLF", "[A]\r\nx=1\r\n", "B", "y", "2", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"},
+        {"keeps the byte-order mark", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2", "\xEF\xBB\xBF[A]\nx=2\n"},
+        {"empty value", "[A]\nx=1\n", "A", "x", "", "[A]\nx=\n"},
+        {"second equal section untouched", "[A]\nx=1\n[B]\n[a]\nx=9\n", "A", "x", "2",
+         "[A]\nx=2\n[B]\n[a]\nx=9\n"},
+    };
+    TempFolder folder;
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder.File("w.ini");
+        std::filesystem::remove(path);
+        if (c.before != "<none>") WriteText(path, c.before);
+        IniFile ini(path);
+        ini.WriteString(c.section, c.key, c.value);
+        EXPECT_EQ(ReadText(path), c.after);
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.value);
+    }
+}
+
+TEST(IniFileWrite, HandWrittenFileSurvivesByteForByte) {
+    const std::string handWritten =
+        "; Kelvane settings, edited by hand\n"
+        "\n"
+        "[FORM]\n"
+        "left = 100   \n"
+        "  TOP=\t-20\n"
+        "Unknown=kept as it is\n"
+        "\n"
+        "# not a comment for the profile rules, but no entry either\n"
+        "[option]\n"
+        "minute=0x10\n"
+        "Extra   =  spaced   value  \n"
+        "; trailing comment\n";
+    TempFolder folder;
+    std::string path = folder.File("kelvane.ini");
+    WriteText(path, handWritten);
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Form", "Left", -1), 100);
+    EXPECT_EQ(ini.ReadInteger("Form", "Top", -1), -20);
+    EXPECT_EQ(ini.ReadInteger("Option", "Minute", -1), 16);
+
+    ini.WriteInteger("Form", "Left", 72);
+    ini.WriteInteger("Form", "Top", 42);
+    ini.WriteInteger("Option", "Minute", 1);
+    ini.WriteBool("Option", "Random", true);
+    ini.WriteString("File", "FName", "/pictures/花.jpg");
+
+    EXPECT_EQ(ReadText(path),
+              "; Kelvane settings, edited by hand\n"
+              "\n"
+              "[FORM]\n"
+              "left = 72\n"
+              "  TOP=\t42\n"
+              "Unknown=kept as it is\n"
+              "\n"
+              "# not a comment for the profile rules, but no entry either\n"
+              "[option]\n"
+              "minute=1\n"
+              "Extra   =  spaced   value  \n"
+              "Random=1\n"
+              "; trailing comment\n"
+              "\n"
+              "[File]\n"
+              "FName=/pictures/花.jpg\n");
+    EXPECT_EQ(ini.ReadString("option", "extra", ""), "spaced   value");
+}
+
+TEST(IniFileWrite, KeepsPermissionsAndFollowsLinks) {
+    TempFolder folder;
+    std::string target = folder.File("real.ini");
+    std::string link = folder.File("link.ini");
+    WriteText(target, "[A]\nx=1\n");
+    ::chmod(target.c_str(), 0640);
+    std::filesystem::create_symlink(target, link);
+
+    IniFile(link).WriteString("A", "x", "2");
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadText(target), "[A]\nx=2\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(IniFileWrite, RefusedWritesRaiseTheErrorAndChangeNothing) {
+    struct RefusalCase {
+        const char* name;
+        std::string file;                              // relative to the temporary folder
+        std::function<void(const TempFolder&)> prepare;
+        std::string value;
+    };
+    const std::string original = "[A]\nx=1\n";
+    const RefusalCase cases[] = {
+        {"read-only file", "ro/file.ini",
+         [&](const TempFolder& f) {
+             std::filesystem::create_directory(f.File("ro"));
+             WriteText(f.File("ro/file.ini"), original);
+             ::chmod(f.File("ro/file.ini").c_str(), 0444);
+         },
+         "2"},
+        {"file in a read-only folder", "rodir/file.ini",
+         [&](const TempFolder& f) {
+             std::filesystem::create_directory(f.File("rodir"));
+             WriteText(f.File("rodir/file.ini"), original);
+             ::chmod(f.File("rodir").c_str(), 0555);
+         },
+         "2"},
+        {"new file in a read-only folder", "rodir2/file.ini",
+         [&](const TempFolder& f) {
+             std::filesystem::create_directory(f.File("rodir2"));
+             ::chmod(f.File("rodir2").c_str(), 0555);
+         },
+         "2"},
+        {"missing folder", "nowhere/file.ini", [](const TempFolder&) {}, "2"},
+        {"a folder in the file's place", "dir/file.ini",
+         [](const TempFolder& f) { std::filesystem::create_directories(f.File("dir/file.ini")); }, "2"},
+        {"line break in the value", "lb/file.ini",
+         [&](const TempFolder& f) {
+             std::filesystem::create_directory(f.File("lb"));
+             WriteText(f.File("lb/file.ini"), original);
+         },
+         "2\n[Injected]\nkey=1"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.prepare(folder);
+        std::string path = folder.File(c.file);
+        std::string before = std::filesystem::is_regular_file(path) ? ReadText(path) : "<none>";
+        auto listing = [&] {
+            std::string names;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(
+                     std::filesystem::path(path).parent_path(), error)) {
+                names += entry.path().filename().string() + ";";
+            }
+            return names;
+        };
+        std::string filesBefore = listing();
+        try {
+            IniFile(path).WriteString("A", "x", c.value);
+            ADD_FAILURE() << "the write was not refused";
+        } catch (const IniWriteError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(path + " に書き込めません", 0), 0u) << error.what();
+        }
+        EXPECT_EQ(std::filesystem::is_regular_file(path) ? ReadText(path) : "<none>", before);
+        EXPECT_EQ(listing(), filesBefore) << "a stray file was left behind";
+    }
+}
+
+// A writer killed at any moment leaves the old or the new file, never a mixture or a stub.
+TEST(IniFileWrite, KilledWriterLeavesTheOldOrTheNewFile) {
+    TempFolder folder;
+    std::string path = folder.File("big.ini");
+    // A large file makes every save take long enough for the kills to land inside it.
+    std::string filler = "[Filler]\n";
+    for (int i = 0; i < 5000; ++i) filler += "Key" + std::to_string(i) + "=" + Repeat("v", 100) + "\n";
+    WriteText(path, filler);
+    IniFile ini(path);
+    const std::string valueA = Repeat("A", 2000);
+    const std::string valueB = Repeat("B", 2000);
+    ini.WriteString("File", "FName", valueA);
+    const std::string fileA = ReadText(path);
+    ini.WriteString("File", "FName", valueB);
+    const std::string fileB = ReadText(path);
+
+    std::mt19937 random(12345);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                for (bool a = true;; a = !a) IniFile(path).WriteString("File", "FName", a ? valueA : valueB);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(random));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::string now = ReadText(path);
+        ASSERT_TRUE(now == fileA || now == fileB) << "file of " << now.size() << " bytes";
+    }
+    ini.WriteString("File", "FName", "after");
+    EXPECT_EQ(ini.ReadString("File", "FName", ""), "after");
+}
+
+}  // namespace

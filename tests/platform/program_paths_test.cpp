@@ -1,0 +1,100 @@
+#include "platform/program_paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "temp_folder.h"
+
+namespace {
+
+using platformtest::TempFolder;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        if (old) old_ = old;
+        hadOld_ = old != nullptr;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { hadOld_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+TEST(ProgramPaths, FileNamesFollowTheExecutable) {
+    struct Case {
+        const char* executable;
+        const char* name;
+        const char* settings;
+    };
+    const Case cases[] = {
+        {"/opt/app/kelvane", "kelvane", "/p/kelvane.ini"},
+        {"/opt/app/Kel.Vane.exe", "Kel.Vane.exe", "/p/Kel.Vane.ini"},
+        {"/opt/app.d/kelvane", "kelvane", "/p/kelvane.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.executable);
+        platform::ProgramPaths paths{c.executable, "/p/"};
+        EXPECT_EQ(paths.ExecutableName(), c.name);
+        EXPECT_EQ(paths.SettingsFile(), c.settings);
+        EXPECT_EQ(paths.ConvertedWallpaper(), "/p/Kelvane.bmp");
+    }
+}
+
+TEST(ProgramPaths, DetectsTheRunningExecutableAndItsFolder) {
+    ScopedEnv home("KELVANE_HOME", nullptr);
+    platform::ProgramPaths paths = platform::DetectProgramPaths();
+    EXPECT_EQ(paths.executablePath, std::filesystem::canonical("/proc/self/exe").string());
+    EXPECT_EQ(paths.ExecutableName(), "platform_program_paths_test");
+    // The build folder is writable, so the executable's own folder is the program folder.
+    EXPECT_EQ(paths.folder, std::filesystem::path(paths.executablePath).parent_path().string() + "/");
+}
+
+TEST(ProgramPaths, KelvaneHomeOverridesTheFolder) {
+    TempFolder temp;
+    ScopedEnv home("KELVANE_HOME", temp.File("home").c_str());
+    platform::ProgramPaths paths = platform::DetectProgramPaths();
+    EXPECT_EQ(paths.folder, temp.File("home") + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.File("home")));
+    EXPECT_EQ(paths.SettingsFile(), temp.File("home/platform_program_paths_test.ini"));
+}
+
+TEST(ProgramPaths, ReadOnlyExecutableFolderFallsBackToTheUserConfigFolder) {
+    TempFolder temp;
+    std::filesystem::create_directory(temp.File("bin"));
+    ::chmod(temp.File("bin").c_str(), 0555);
+    ScopedEnv home("KELVANE_HOME", nullptr);
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", temp.File("config").c_str());
+        EXPECT_EQ(platform::ProgramPathsFor(temp.File("bin/kelvane")).folder, temp.File("config/kelvane/"));
+        EXPECT_TRUE(std::filesystem::is_directory(temp.File("config/kelvane")));
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+        ScopedEnv userHome("HOME", temp.File("user").c_str());
+        EXPECT_EQ(platform::ProgramPathsFor(temp.File("bin/kelvane")).folder, temp.File("user/.config/kelvane/"));
+    }
+}
+
+TEST(ProgramPaths, CanonicalExistingPath) {
+    TempFolder temp;
+    std::filesystem::create_directory(temp.File("a"));
+    platformtest::WriteText(temp.File("a/p.bmp"), "x");
+    std::filesystem::create_symlink(temp.File("a"), temp.File("link"));
+    const std::string canonical = std::filesystem::canonical(temp.File("a/p.bmp")).string();
+    EXPECT_EQ(platform::CanonicalExistingPath(temp.File("a/../a/./p.bmp")), canonical);
+    EXPECT_EQ(platform::CanonicalExistingPath(temp.File("link/p.bmp")), canonical);
+    EXPECT_EQ(platform::CanonicalExistingPath(temp.File("a/missing.bmp")), "");
+    EXPECT_EQ(platform::CanonicalExistingPath(""), "");
+    EXPECT_EQ(platform::SystemWallpaperFolder(), "/usr/share/backgrounds");
+}
+
+}  // namespace
