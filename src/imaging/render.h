@@ -28,13 +28,14 @@ struct RenderSettings {
 struct WallpaperRender {
     std::string target;     // the file to hand to the desktop
     bool direct = false;    // the source BMP itself is handed over (DirectBmp)
-    bool written = false;   // the converted file was written
+    bool written = false;   // the converted file was written (false for a BMP that is itself
+                            // the converted file: it is handed over as it already is)
 };
 
 // Loads `source` (JPEG or BMP by extension), crops, fits, resamples and composes it as the
 // settings say, and writes the result to `convertedPath` unless the source BMP is handed over
 // unchanged or is itself `convertedPath`. Throws ImagingError naming the file on failure;
-// nothing is written then.
+// nothing is written then: the converted file is replaced whole or left as it was.
 WallpaperRender RenderWallpaper(const std::string& source, const std::string& convertedPath,
                                 const RenderSettings& settings);
 
@@ -45,7 +46,12 @@ struct PreviewRender {
     Size picture;  // the picture's size as loaded, for the size label
 };
 
-// Renders the preview of `source`. Throws ImagingError naming the file on failure.
+// Renders the preview of `source` (ShowPreview steps 2 to 8; the caller handles an empty path by
+// keeping the preview as it is). Throws ImagingError naming the file on failure.
 PreviewRender RenderPreview(const std::string& source, const RenderSettings& settings, Rgb desktopColour);
+
+// The 267 x 200 area as shown: `render.image` from the top-left corner, clipped, over `surround`
+// where it does not reach (a replacing bitmap may be smaller than the area).
+Bitmap PreviewArea(const PreviewRender& render, Rgb surround);
 
 }  // namespace imaging

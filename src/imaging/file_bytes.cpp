@@ -1,0 +1,48 @@
+#include "file_bytes.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "imaging_error.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 31;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+        throw ImagingError("ファイル「" + path + "」が見つかりません");
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        throw ImagingError("ファイル「" + path + "」の大きさを読み取れません");
+    }
+    if (size > kMaxFileBytes) {
+        throw ImagingError("ファイル「" + path + "」は大きすぎます（上限 2 GiB）");
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        throw ImagingError("ファイル「" + path + "」を開けません");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // A file that shrank meanwhile is read as far as it goes; one that grew is cut at the size seen.
+    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) {
+        throw ImagingError("ファイル「" + path + "」を読み込めません");
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+}  // namespace imaging

@@ -1,0 +1,41 @@
+#include "picture_loader.h"
+
+#include "bmp_reader.h"
+#include "jpeg_decoder.h"
+
+namespace imaging {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kNameDelimiters = ".\\/:";
+#else
+constexpr const char* kNameDelimiters = "./";
+#endif
+
+std::string Extension(const std::string& path) {
+    const std::size_t last = path.find_last_of(kNameDelimiters);
+    if (last == std::string::npos || path[last] != '.') {
+        return {};
+    }
+    std::string extension = path.substr(last);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return extension;
+}
+
+}  // namespace
+
+PictureKind PictureKindOf(const std::string& path) {
+    const std::string extension = Extension(path);
+    return extension == ".jpg" || extension == ".jpeg" ? PictureKind::Jpeg : PictureKind::Bmp;
+}
+
+Bitmap LoadPicture(const std::string& path) {
+    return PictureKindOf(path) == PictureKind::Jpeg ? ReadJpegFile(path) : ReadBmpFile(path);
+}
+
+}  // namespace imaging

@@ -1,0 +1,62 @@
+// kelvane-render: renders wallpapers and previews as the program does, for benchmarks and checks
+// from outside. Prints `written`, `direct` or `unchanged` (wallpaper), the size label (preview),
+// nothing (stretch); a one-line error on stderr and exit code 1 on failure.
+
+#include <iostream>
+
+#include "imaging/bmp_reader.h"
+#include "imaging/bmp_writer.h"
+#include "imaging/picture_loader.h"
+#include "imaging/render.h"
+#include "imaging/screen_fit.h"
+#include "imaging/smooth_stretch.h"
+#include "render_arguments.h"
+
+namespace {
+
+int Run(const tools::RenderArguments& arguments) {
+    using tools::Command;
+    if (arguments.command == Command::Stretch) {
+        imaging::Bitmap picture = imaging::LoadPicture(arguments.input);
+        imaging::SmoothStretch(picture, arguments.stretch.width, arguments.stretch.height);
+        imaging::WriteBmpFile(picture, arguments.output);
+        return 0;
+    }
+
+    imaging::RenderSettings settings;
+    settings.screen = arguments.screen;
+    settings.mode = arguments.mode;
+    settings.bmpSize = arguments.fit;
+    // Gap fill can be switched on only in centre mode.
+    settings.gapFill = arguments.gapFill.has_value() && arguments.mode == imaging::DisplayMode::Centre;
+    imaging::Bitmap background;
+    if (settings.gapFill) {
+        background = imaging::ReadBmpFile(*arguments.gapFill);
+        settings.background = &background;
+    }
+    settings.onEmptyTile = [] {
+        std::cerr << imaging::kTileBitmapCaption << ": " << imaging::kTileBitmapEmptyText << '\n';
+    };
+
+    if (arguments.command == Command::Wallpaper) {
+        const imaging::WallpaperRender render = imaging::RenderWallpaper(arguments.input, arguments.output, settings);
+        std::cout << (render.direct ? "direct" : render.written ? "written" : "unchanged") << '\n';
+        return 0;
+    }
+    const imaging::PreviewRender render = imaging::RenderPreview(arguments.input, settings, arguments.desktop);
+    imaging::WriteBmpFile(imaging::PreviewArea(render, arguments.desktop), arguments.output);
+    std::cout << "サイズ " << render.picture.width << " × " << render.picture.height << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        return Run(tools::ParseRenderArguments(arguments));
+    } catch (const std::exception& error) {  // UsageError, ImagingError, no memory
+        std::cerr << "kelvane-render: " << error.what() << '\n';
+    }
+    return 1;
+}
