@@ -1,0 +1,238 @@
+#include "components/file_list_box_ex.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace components {
+
+namespace {
+
+// Folder names are compared the way the file system compares them: exactly on a case-sensitive
+// system (two folders may differ only in case there), ignoring case where the system does.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
+QString CleanFolder(const std::string& folder) {
+    QString clean = QFile::decodeName(folder.c_str());
+    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/'))) clean.chop(1);
+    return clean;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    return QString::compare(CleanFolder(a), CleanFolder(b), kFileNameCase) == 0;
+}
+
+std::string FolderReadMessage(const std::string& folder) {
+    return "フォルダ " + folder + " を読み込めません";
+}
+
+std::vector<QRegularExpression> CompileMask(const QString& mask) {
+    std::vector<QRegularExpression> patterns;
+    for (const QString& pattern : mask.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        patterns.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+                              QRegularExpression::CaseInsensitiveOption);
+    }
+    return patterns;
+}
+
+bool MatchesAny(const std::vector<QRegularExpression>& patterns, const QString& name) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const QRegularExpression& pattern) { return pattern.match(name).hasMatch(); });
+}
+
+// Orders the names ignoring case in the user's locale. The collation key of each name is made
+// once (comparing through the collator would build it again for every comparison); names that the
+// collation holds equal ("a.jpg", "A.jpg") keep a fixed order by their code points.
+void SortByName(std::vector<QString>& names) {
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    struct Keyed {
+        QCollatorSortKey key;
+        QString name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(names.size());
+    for (QString& name : names) keyed.push_back({collator.sortKey(name), std::move(name)});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int order = a.key.compare(b.key);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].name);
+}
+
+}  // namespace
+
+// Hands every row to the owner's OnDrawItem, or draws it the ordinary way when none is set.
+class TFileListBoxEx::RowDelegate : public QStyledItemDelegate {
+public:
+    explicit RowDelegate(TFileListBoxEx& owner) : QStyledItemDelegate(&owner), owner_(owner) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {1, RowHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!owner_.OnDrawItem) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const OwnerDrawState state{option.state.testFlag(QStyle::State_Selected),
+                                   option.state.testFlag(QStyle::State_HasFocus)};
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->setBrush(owner_.palette().color(QPalette::Base));
+        painter->setPen(owner_.palette().color(QPalette::Text));
+        painter->setFont(owner_.font());
+        owner_.OnDrawItem(owner_, *painter, index.row(), option.rect, state);
+        painter->restore();
+        if (state.focused) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(&owner_);
+            focus.rect = option.rect;
+            owner_.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, &owner_);
+        }
+    }
+
+private:
+    TFileListBoxEx& owner_;
+};
+
+TFileListBoxEx::TFileListBoxEx(QWidget* parent) : QListView(parent), model_(new QStringListModel(this)) {
+    setModel(model_);
+    setItemDelegate(new RowDelegate(*this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { OnSelectionChanged(); });
+}
+
+TFileListBoxEx::~TFileListBoxEx() = default;
+
+void TFileListBoxEx::SetMask(const QString& mask) { mask_ = mask; }
+
+void TFileListBoxEx::SetFolder(const std::string& folder) {
+    if (!folder_.empty() && SameFolder(folder, folder_)) return;
+    std::vector<QString> entries = ReadEntries(folder);
+    folder_ = folder;
+    ShowEntries(std::move(entries));
+}
+
+void TFileListBoxEx::Update() {
+    if (folder_.empty()) return;  // no folder yet: nothing to list
+    ShowEntries(ReadEntries(folder_));
+}
+
+std::vector<QString> TFileListBoxEx::ReadEntries(const std::string& folder) const {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entry(fs::path(folder), error);
+    if (error) throw EFolderReadError(FolderReadMessage(folder));
+
+    const std::vector<QRegularExpression> patterns = CompileMask(mask_);
+    std::vector<QString> names;
+    for (; entry != fs::directory_iterator(); entry.increment(error)) {
+        if (error) throw EFolderReadError(FolderReadMessage(folder));
+        const std::string name = entry->path().filename().native();
+        if (name.starts_with('.')) continue;  // hidden
+        QString decoded = QFile::decodeName(name.c_str());
+        if (!MatchesAny(patterns, decoded)) continue;
+        std::error_code typeError;
+        if (!entry->is_regular_file(typeError)) continue;  // folders, devices, broken links
+        names.push_back(std::move(decoded));
+    }
+    if (error) throw EFolderReadError(FolderReadMessage(folder));
+    SortByName(names);
+    return names;
+}
+
+void TFileListBoxEx::ShowEntries(std::vector<QString> entries) {
+    selectingByProgram_ = true;
+    model_->setStringList(QStringList(std::make_move_iterator(entries.begin()),
+                                      std::make_move_iterator(entries.end())));
+    selectionModel()->clear();
+    selectingByProgram_ = false;
+    scrollToTop();
+}
+
+int TFileListBoxEx::Count() const { return model_->rowCount(); }
+
+QString TFileListBoxEx::Entry(int index) const {
+    return model_->index(index).data(Qt::DisplayRole).toString();
+}
+
+int TFileListBoxEx::FindEntry(const QString& name) const {
+    const QStringList& entries = model_->stringList();
+    const qsizetype exact = entries.indexOf(name);
+    if (exact >= 0) return static_cast<int>(exact);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (QString::compare(entries[i], name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int TFileListBoxEx::ItemIndex() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TFileListBoxEx::SetItemIndex(int index) {
+    selectingByProgram_ = true;
+    if (index < 0 || index >= Count()) {
+        selectionModel()->clear();
+    } else {
+        const QModelIndex row = model_->index(index);
+        selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        scrollTo(row, QAbstractItemView::EnsureVisible);
+    }
+    selectingByProgram_ = false;
+}
+
+std::string TFileListBoxEx::SelectedPath() const {
+    const int index = ItemIndex();
+    if (index < 0) return {};
+    std::string path = folder_;
+    if (!path.ends_with('/')) path += '/';
+    return path + QFile::encodeName(Entry(index)).toStdString();
+}
+
+void TFileListBoxEx::ScrollToTop(int index) {
+    if (index >= 0 && index < Count()) scrollTo(model_->index(index), QAbstractItemView::PositionAtTop);
+}
+
+void TFileListBoxEx::OnSelectionChanged() {
+    if (!selectingByProgram_ && ItemIndex() >= 0) emit Click();
+}
+
+// The focus moving to a popup menu or to another window is no Exit (and coming back no Enter):
+// the list stays the window's active control, as it does on the desktops we follow.
+void TFileListBoxEx::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Enter();
+}
+
+void TFileListBoxEx::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Exit();
+}
+
+void TFileListBoxEx::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+}  // namespace components

@@ -1,0 +1,107 @@
+#pragma once
+// TFileListBoxEx: the picture list. A list of the plain files of one folder whose names match a
+// mask ("*.jpg;*.jpeg;*.bmp": patterns separated by ";", matched without regard to case), sorted
+// by name ignoring case in the user's locale. Folders and hidden files are never listed.
+//
+// The owner draws the rows: when OnDrawItem is set, every row is handed to it with a painter that
+// carries the list's background colour and font, and the list draws only the focus rectangle
+// after it. Rows are RowHeight pixels high.
+//
+// Events: Click only for a selection that the user makes with the mouse or the keyboard, never
+// for one made by program (the step that selects calls its handler itself); DblClick; Enter and
+// Exit when the keyboard focus moves into or out of the list within its window (a popup menu or
+// another window taking the focus for a while is neither).
+
+#include <QListView>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QStringListModel;
+
+namespace components {
+
+// A folder that cannot be listed; the message is Japanese and names the folder.
+class EFolderReadError : public std::runtime_error {
+public:
+    explicit EFolderReadError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The row states that the owner may read while drawing.
+struct OwnerDrawState {
+    bool selected = false;
+    bool focused = false;  // the row has the keyboard focus
+};
+
+class TFileListBoxEx : public QListView {
+    Q_OBJECT
+
+public:
+    static constexpr int RowHeight = 13;
+    static constexpr const char* PictureMask = "*.jpg;*.jpeg;*.bmp";
+
+    using DrawItemEvent = std::function<void(TFileListBoxEx& control, QPainter& canvas, int index,
+                                             const QRect& rect, OwnerDrawState state)>;
+
+    explicit TFileListBoxEx(QWidget* parent = nullptr);
+    ~TFileListBoxEx() override;
+
+    // Row drawing by the owner; when empty the list draws its rows itself.
+    DrawItemEvent OnDrawItem;
+
+    // The listed folder as it was set ("" before the first). Setting a folder re-reads it unless
+    // it is the one already listed. Throws EFolderReadError when the folder cannot be read; the
+    // folder, the entries and the selection then stay as they were.
+    const std::string& Folder() const { return folder_; }
+    void SetFolder(const std::string& folder);
+
+    QString Mask() const { return mask_; }
+    void SetMask(const QString& mask);  // takes effect at the next read
+
+    // Re-reads the folder in place; nothing is selected afterwards. Throws like SetFolder.
+    void Update();
+
+    int Count() const;
+    QString Entry(int index) const;  // the file name, without the folder
+    // The index of the entry `name`: an exact match first, else one that differs only in case;
+    // -1 when there is none.
+    int FindEntry(const QString& name) const;
+
+    // -1 when nothing is selected. Selecting by program raises no Click and scrolls the list only
+    // as far as needed to show the entry; an index out of range selects nothing.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // Folder + "/" + selected name (no doubled "/"), "" when nothing is selected.
+    std::string SelectedPath() const;
+
+    // Makes entry `index` the top visible row (as far as the list can scroll).
+    void ScrollToTop(int index);
+
+signals:
+    void Click();
+    void DblClick();
+    void Enter();
+    void Exit();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    class RowDelegate;
+
+    std::vector<QString> ReadEntries(const std::string& folder) const;
+    void ShowEntries(std::vector<QString> entries);
+    void OnSelectionChanged();
+
+    std::string folder_;
+    QString mask_ = PictureMask;
+    QStringListModel* model_ = nullptr;
+    bool selectingByProgram_ = false;
+};
+
+}  // namespace components

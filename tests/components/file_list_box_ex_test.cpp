@@ -1,0 +1,254 @@
+// The picture list on real temporary folders, offscreen: what it lists and in which order, the
+// selection and its path, which selections raise Click, re-reading, unreadable folders, and the
+// rows drawn by the owner.
+
+#include "components/file_list_box_ex.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "components/qt_application.h"
+#include "platform/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using components::EFolderReadError;
+using components::OwnerDrawState;
+using components::TFileListBoxEx;
+using platformtest::TempFolder;
+using platformtest::WriteText;
+
+QStringList Entries(const TFileListBoxEx& list) {
+    QStringList entries;
+    for (int i = 0; i < list.Count(); ++i) entries << list.Entry(i);
+    return entries;
+}
+
+class FileListBoxExTest : public ::testing::Test {
+protected:
+    void Add(const std::string& name) { WriteText(folder.File(name), "x"); }
+
+    QApplication& application = testsupport::TestApplication();  // before any widget
+    TempFolder folder;
+    TFileListBoxEx list;
+};
+
+TEST_F(FileListBoxExTest, ListsThePicturesOfTheFolderByNameIgnoringCase) {
+    for (const char* name : {"cherry.JPG", "Banana.jpeg", "apple.bmp", "Date.Bmp", "10.jpg", "9.jpg", "note.txt",
+                             "picture.jpg.txt", "jpg", ".hidden.jpg", "Apple.jpg"}) {
+        Add(name);
+    }
+    fs::create_directory(folder.File("folder.jpg"));
+    fs::create_symlink(folder.File("apple.bmp"), folder.File("link.bmp"));     // a link to a picture is one
+    fs::create_symlink(folder.File("folder.jpg"), folder.File("linkdir.jpg"));  // a link to a folder is not
+    fs::create_symlink(folder.File("missing.jpg"), folder.File("broken.jpg"));
+
+    list.SetFolder(folder.Path());
+
+    // Collation, not byte order: "Banana" after "apple", "10" before "9"; "apple.bmp" and
+    // "Apple.jpg" by their extensions since their names differ only in case.
+    EXPECT_EQ(Entries(list), (QStringList{"10.jpg", "9.jpg", "apple.bmp", "Apple.jpg", "Banana.jpeg", "cherry.JPG",
+                                          "Date.Bmp", "link.bmp"}));
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.SelectedPath(), "");
+}
+
+TEST_F(FileListBoxExTest, NamesThatTheCollationHoldsEqualKeepAFixedOrder) {
+    Add("b.jpg");
+    Add("B.jpg");
+    list.SetFolder(folder.Path());
+    EXPECT_EQ(Entries(list), (QStringList{"B.jpg", "b.jpg"}));
+}
+
+TEST_F(FileListBoxExTest, SelectedPathJoinsFolderAndNameWithOneSlash) {
+    Add("a.jpg");
+    for (const std::string& given : {folder.Path(), folder.Path() + "/"}) {
+        SCOPED_TRACE(given);
+        TFileListBoxEx fresh;
+        fresh.SetFolder(given);
+        fresh.SetItemIndex(0);
+        EXPECT_EQ(fresh.SelectedPath(), folder.Path() + "/a.jpg");
+    }
+    TFileListBoxEx root;
+    root.SetFolder("/");
+    EXPECT_EQ(root.Folder(), "/");
+}
+
+TEST_F(FileListBoxExTest, AnIndexOutOfRangeSelectsNothing) {
+    Add("a.jpg");
+    Add("b.jpg");
+    list.SetFolder(folder.Path());
+    for (int index : {-2, -1, 2, 7}) {
+        SCOPED_TRACE(index);
+        list.SetItemIndex(1);
+        list.SetItemIndex(index);
+        EXPECT_EQ(list.ItemIndex(), -1);
+        EXPECT_EQ(list.SelectedPath(), "");
+    }
+}
+
+TEST_F(FileListBoxExTest, OnlyTheUsersSelectionRaisesClick) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Add(name);
+    list.resize(200, 100);
+    list.show();
+    list.SetFolder(folder.Path());
+    QSignalSpy clicks(&list, &TFileListBoxEx::Click);
+
+    list.SetItemIndex(0);
+    list.SetItemIndex(2);
+    list.SetItemIndex(-1);
+    list.SetFolder(folder.Path() + "/");
+    list.Update();
+    EXPECT_EQ(clicks.count(), 0) << "a selection by program raised Click";
+
+    list.SetItemIndex(0);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+
+    const QRect third = list.visualRect(list.model()->index(2, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST_F(FileListBoxExTest, DoubleClickRaisesDblClick) {
+    Add("a.jpg");
+    list.resize(200, 100);
+    list.show();
+    list.SetFolder(folder.Path());
+    QSignalSpy doubleClicks(&list, &TFileListBoxEx::DblClick);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualRect(list.model()->index(0, 0)).center());
+    EXPECT_EQ(doubleClicks.count(), 1);
+}
+
+TEST_F(FileListBoxExTest, TheSameFolderIsNotReadAgainButUpdateRereadsIt) {
+    Add("a.jpg");
+    list.SetFolder(folder.Path());
+    list.SetItemIndex(0);
+    Add("b.jpg");
+
+    list.SetFolder(folder.Path() + "/");
+    EXPECT_EQ(Entries(list), QStringList{"a.jpg"});
+    EXPECT_EQ(list.ItemIndex(), 0) << "setting the listed folder again dropped the selection";
+
+    list.Update();
+    EXPECT_EQ(Entries(list), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(list.ItemIndex(), -1);
+
+    fs::remove(folder.File("a.jpg"));
+    fs::remove(folder.File("b.jpg"));
+    list.Update();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+// On a file system that tells "Pics" from "pics", they are two folders with their own pictures.
+TEST_F(FileListBoxExTest, FoldersThatDifferOnlyInCaseAreDifferentFolders) {
+    fs::create_directory(folder.File("pics"));
+    fs::create_directory(folder.File("Pics"));
+    WriteText(folder.File("pics/small.jpg"), "x");
+    WriteText(folder.File("Pics/large.jpg"), "x");
+    list.SetFolder(folder.File("pics"));
+    list.SetFolder(folder.File("Pics"));
+    EXPECT_EQ(Entries(list), QStringList{"large.jpg"});
+}
+
+TEST_F(FileListBoxExTest, AFolderThatCannotBeReadLeavesTheListAsItWas) {
+    Add("a.jpg");
+    Add("b.jpg");
+    list.SetFolder(folder.Path());
+    list.SetItemIndex(1);
+    WriteText(folder.File("file.txt"), "not a folder");
+    fs::create_directory(folder.File("vanishing"));
+
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    for (const Case& unreadable : {Case{"a file", folder.File("file.txt")},
+                                   Case{"a missing folder", folder.File("missing")}}) {
+        SCOPED_TRACE(unreadable.name);
+        try {
+            list.SetFolder(unreadable.path);
+            ADD_FAILURE() << "no error";
+        } catch (const EFolderReadError& error) {
+            EXPECT_NE(std::string(error.what()).find(unreadable.path), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(list.Folder(), folder.Path());
+        EXPECT_EQ(Entries(list), (QStringList{"a.jpg", "b.jpg"}));
+        EXPECT_EQ(list.ItemIndex(), 1);
+    }
+
+    // A listed folder that vanished: re-reading it fails the same way.
+    list.SetFolder(folder.File("vanishing"));
+    fs::remove(folder.File("vanishing"));
+    EXPECT_THROW(list.Update(), EFolderReadError);
+}
+
+TEST_F(FileListBoxExTest, FindEntryPrefersTheExactNameOverOneThatDiffersInCase) {
+    Add("Photo.jpg");
+    Add("photo.JPG");
+    Add("other.bmp");
+    list.SetFolder(folder.Path());
+    EXPECT_EQ(list.Entry(list.FindEntry("photo.JPG")), "photo.JPG");
+    EXPECT_EQ(list.Entry(list.FindEntry("Photo.jpg")), "Photo.jpg");
+    EXPECT_EQ(list.Entry(list.FindEntry("OTHER.BMP")), "other.bmp");
+    EXPECT_EQ(list.FindEntry("missing.jpg"), -1);
+}
+
+// The owner draws each 13-pixel row; the list shows exactly what it drew.
+TEST_F(FileListBoxExTest, RowsAreDrawnByTheOwner) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Add(name);
+    list.resize(120, 60);
+    list.show();
+    list.SetFolder(folder.Path());
+    list.SetItemIndex(1);
+
+    std::vector<QRect> rects(3);
+    list.OnDrawItem = [&](TFileListBoxEx& control, QPainter& canvas, int index, const QRect& rect,
+                          OwnerDrawState state) {
+        EXPECT_EQ(&control, &list);
+        rects.at(static_cast<std::size_t>(index)) = rect;
+        canvas.fillRect(rect, state.selected ? Qt::red : Qt::blue);
+    };
+    const QImage shown = list.viewport()->grab().toImage();
+
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(rects[static_cast<std::size_t>(row)].height(), TFileListBoxEx::RowHeight);
+        EXPECT_EQ(rects[static_cast<std::size_t>(row)].top(), row * TFileListBoxEx::RowHeight);
+        const QColor expected = row == 1 ? QColor(Qt::red) : QColor(Qt::blue);
+        EXPECT_EQ(shown.pixelColor(40, row * TFileListBoxEx::RowHeight + 6), expected);
+    }
+}
+
+TEST_F(FileListBoxExTest, FocusMovingInAndOutRaisesEnterAndExit) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* picturesList = new TFileListBoxEx;
+    auto* other = new QLineEdit;
+    layout->addWidget(picturesList);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus(Qt::TabFocusReason);
+    QSignalSpy enters(picturesList, &TFileListBoxEx::Enter);
+    QSignalSpy exits(picturesList, &TFileListBoxEx::Exit);
+
+    picturesList->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(enters.count(), 1);
+    EXPECT_EQ(exits.count(), 0);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(enters.count(), 1);
+    EXPECT_EQ(exits.count(), 1);
+}
+
+}  // namespace
