@@ -1,0 +1,13 @@
+#pragma once
+// The tray icon's one error: the icon could not be created or put into the notification area.
+
+#include <stdexcept>
+
+namespace components {
+
+class ENotifyIconError : public std::runtime_error {
+public:
+    ENotifyIconError() : std::runtime_error("タスクトレイにアイコンを登録できません。") {}
+};
+
+}  // namespace components

@@ -1,0 +1,39 @@
+#pragma once
+// The wait before a left click counts as a single click: a short-lived thread that sleeps the
+// double-click time plus 50 ms, then runs the callback window's SingleClickDone on the
+// user-interface thread and waits for it. It frees itself when done.
+
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+
+namespace components {
+
+class TrayCallbackWindow;
+
+class TraySingleClick : public QThread {
+    Q_OBJECT
+
+public:
+    // Starts one wait; a receiver destroyed meanwhile simply gets nothing.
+    static void Start(TrayCallbackWindow* receiver);
+    // How many waits have not yet freed themselves.
+    static int Running() { return running_.load(); }
+
+    ~TraySingleClick() override;
+
+signals:
+    void Done();
+
+protected:
+    void run() override;
+
+private:
+    explicit TraySingleClick(unsigned long waitMs);
+
+    const unsigned long FWaitMs;
+    static inline std::atomic<int> running_{0};
+};
+
+}  // namespace components
