@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "imaging/bitmap.h"
@@ -13,6 +14,9 @@
 namespace platform {
 
 inline constexpr const char* kNoWallpaper = "(なし)";
+
+// The desktop colour where the desktop names none of its own: the classic desktop teal.
+inline constexpr imaging::Rgb kDefaultDesktopColour{0x3A, 0x6E, 0xA5};
 
 class DesktopService {
 public:
@@ -39,8 +43,15 @@ public:
     virtual imaging::Rgb DesktopColour() = 0;
 };
 
+// A desktop backend that was asked for but cannot run here; the message says which and why.
+class DesktopUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Chooses the backend: KELVANE_DESKTOP (x11, gnome, memory) when set, else detected from the
 // session (XDG_CURRENT_DESKTOP, then any X display); memory when nothing else is there.
+// Throws DesktopUnavailable when KELVANE_DESKTOP names a backend that cannot run here.
 std::unique_ptr<DesktopService> CreateDesktopService();
 
 }  // namespace platform

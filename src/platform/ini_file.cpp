@@ -1,8 +1,5 @@
 #include "platform/ini_file.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -10,6 +7,7 @@
 
 #include "platform/atomic_file_write.h"
 #include "platform/file_system.h"
+#include "platform/profile_integer.h"
 
 namespace platform {
 namespace {
@@ -123,21 +121,6 @@ std::string_view FirstCharacters(std::string_view text, std::size_t limit) {
     return text;
 }
 
-std::optional<int> ParseInteger(std::string_view text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        // Hexadecimal takes up to 32 bits, the top bit being the sign: 0xFFFFFFFF reads as -1.
-        std::uint32_t value = 0;
-        auto [end, error] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
-        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-        return static_cast<int>(value);
-    }
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string FullPath(const std::string& path) {
@@ -164,7 +147,7 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const {
     std::string text = ReadString(section, key, "");
-    return ParseInteger(text).value_or(defaultValue);
+    return ParseProfileInteger(text).value_or(defaultValue);
 }
 
 bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {

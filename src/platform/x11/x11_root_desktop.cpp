@@ -1,0 +1,183 @@
+#include "platform/x11/x11_root_desktop.h"
+
+#include <QFileSystemWatcher>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "imaging/bmp_reader.h"
+#include "platform/file_system.h"
+#include "platform/session_screen_saver.h"
+#include "platform/x11/root_pixmap.h"
+#include "platform/x11/wallpaper_layout.h"
+
+// Xlib last: its macros (Bool, Status, None) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+
+namespace platform {
+namespace {
+
+constexpr const char* kSection = "Desktop";
+// A value never holds a line break, so this default tells a missing key from every real value.
+constexpr const char* kMissing = "\n";
+
+std::string DefaultStorePath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = config && config[0] == '/' ? config : std::string(home ? home : "") + "/.config";
+    return base + "/kelvane/desktop.ini";
+}
+
+}  // namespace
+
+X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string& storePath)
+    : display_(OpenXDisplay(displayName)), store_(storePath.empty() ? DefaultStorePath() : storePath) {
+    if (!display_) {
+        throw DesktopUnavailable("X ディスプレイ " + (displayName.empty() ? "$DISPLAY" : displayName) +
+                                 " に接続できません");
+    }
+    Display* display = display_.get();
+    displayName_ = XDisplayString(display);
+    rootPixmapAtom_ = XInternAtom(display, kRootPixmapProperty, False);
+    // Before anything is drawn, so that the notice of our own drawing is seen and counted.
+    XSelectInput(display, XDefaultRootWindow(display), PropertyChangeMask);
+
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(store_.FileName()).parent_path();
+    std::filesystem::create_directories(folder, error);
+    RememberStore();
+    RedrawAtSessionStart();
+
+    notifier_ = std::make_unique<QSocketNotifier>(XConnectionNumber(display), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { ProcessXEvents(); });
+    // The folder too: every save renames a new file over the old one, which ends a watch on the file.
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    watcher_->addPath(QString::fromStdString(folder.string()));
+    if (std::filesystem::exists(store_.FileName())) watcher_->addPath(QString::fromStdString(store_.FileName()));
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(), [this] { StoreFileChanged(); });
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
+                     [this] { StoreFileChanged(); });
+    XFlush(display);
+    ProcessQueuedXEventsLater();
+}
+
+X11RootDesktop::~X11RootDesktop() = default;
+
+void X11RootDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
+    store_.WriteString(kSection, name, value);
+    RememberStore();
+}
+
+std::string X11RootDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
+    std::string value = store_.ReadString(kSection, name, kMissing);
+    if (name == "Wallpaper" && RootShowsAnotherProgramsPixmap()) value = "";
+    ProcessQueuedXEventsLater();
+    return value == kMissing ? defaultValue : value;
+}
+
+int X11RootDesktop::ReadDesktopInteger(const std::string& name) { return store_.ReadInteger(kSection, name, -1); }
+
+void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
+    DrawOnRoot(bmpPath);
+    store_.WriteString(kSection, "Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
+    RememberStore();
+    Notify();
+}
+
+void X11RootDesktop::BroadcastChange() { Notify(); }
+
+void X11RootDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+
+bool X11RootDesktop::ScreenSaverRunning() {
+    if (auto active = SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome)) return *active;
+    Display* display = display_.get();
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) return false;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info) return false;
+    const bool running = XScreenSaverQueryInfo(display, XDefaultRootWindow(display), info) != 0 &&
+                         info->state == ScreenSaverOn;
+    XFree(info);
+    ProcessQueuedXEventsLater();
+    return running;
+}
+
+// A bare X display names no desktop colour; the classic one is used.
+imaging::Rgb X11RootDesktop::DesktopColour() { return kDefaultDesktopColour; }
+
+void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
+    imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
+    const WallpaperLayout layout = LayoutFromStylePair(ReadDesktopInteger("TileWallpaper"),
+                                                       ReadDesktopInteger("WallpaperStyle"));
+    RootPixmapPublisher publisher(displayName_);
+    imaging::Bitmap screen = LayOutWallpaper(std::move(picture), layout, publisher.ScreenSize(), DesktopColour());
+    publisher.Publish(screen, kOwnPixmapProperty);
+    ++ownRootChangesPending_;
+}
+
+void X11RootDesktop::RedrawAtSessionStart() {
+    const std::string wallpaper = store_.ReadString(kSection, "Wallpaper", "");
+    if (wallpaper.empty() || wallpaper == kNoWallpaper || !std::filesystem::is_regular_file(wallpaper)) return;
+    std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
+    if (shown && PixmapExists(display_.get(), *shown)) return;  // the session has its wallpaper
+    try {
+        DrawOnRoot(wallpaper);
+    } catch (const std::exception&) {
+        // A picture that cannot be shown leaves the bare root, as a desktop does at login.
+    }
+}
+
+bool X11RootDesktop::RootShowsAnotherProgramsPixmap() {
+    std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
+    if (!shown) return false;
+    std::optional<unsigned long> ours = ReadRootPixmapProperty(display_.get(), kOwnPixmapProperty);
+    return !ours || *ours != *shown;
+}
+
+void X11RootDesktop::ProcessXEvents() {
+    Display* display = display_.get();
+    bool changed = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != PropertyNotify || event.xproperty.atom != rootPixmapAtom_) continue;
+        if (ownRootChangesPending_ > 0) {
+            --ownRootChangesPending_;  // our own drawing; its notice went out synchronously
+            continue;
+        }
+        // Another program set the root pixmap; it may even reuse the id of ours, so our record goes.
+        XDeleteProperty(display, XDefaultRootWindow(display), XInternAtom(display, kOwnPixmapProperty, False));
+        XFlush(display);
+        changed = true;
+    }
+    if (changed) Notify();
+}
+
+void X11RootDesktop::ProcessQueuedXEventsLater() {
+    // Round trips on our connection may have read events off the socket; the notifier would not
+    // wake up for them.
+    if (XEventsQueued(display_.get(), QueuedAlready) > 0 && notifier_) {
+        QTimer::singleShot(0, notifier_.get(), [this] { ProcessXEvents(); });
+    }
+}
+
+void X11RootDesktop::StoreFileChanged() {
+    const QString file = QString::fromStdString(store_.FileName());
+    if (!watcher_->files().contains(file) && std::filesystem::exists(store_.FileName())) watcher_->addPath(file);
+    std::string now = ReadFileText(store_.FileName()).value_or("");
+    if (now == storeSeen_) return;  // our own save, or a file beside it
+    storeSeen_ = std::move(now);
+    Notify();
+}
+
+void X11RootDesktop::RememberStore() { storeSeen_ = ReadFileText(store_.FileName()).value_or(""); }
+
+void X11RootDesktop::Notify() {
+    std::vector<Listener> listeners = listeners_;  // a listener may subscribe another
+    for (const Listener& listener : listeners) listener();
+}
+
+}  // namespace platform

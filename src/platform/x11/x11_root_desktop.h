@@ -1,0 +1,67 @@
+#pragma once
+// The desktop of any X11 display that has none of its own (a bare window manager, Xvfb): it draws
+// the wallpaper on the root window itself and keeps the [Desktop] values in a profile file,
+// $XDG_CONFIG_HOME/kelvane/desktop.ini, section Desktop, shared by every program of the user.
+//
+// Change notices: a change of that file by anyone (file-system watch) and every change of the
+// root's _XROOTPMAP_ID. The pixmap it published is recorded in a root property of its own; while
+// another program's pixmap is in place, Wallpaper reads as the empty text. At start, when the
+// root shows no pixmap at all (a new session) and the file names an existing picture, it draws it.
+// Needs a running Qt event loop for the notices of other programs.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop_service.h"
+#include "platform/ini_file.h"
+#include "platform/x11/x_display.h"
+
+class QFileSystemWatcher;
+class QSocketNotifier;
+
+namespace platform {
+
+class X11RootDesktop : public DesktopService {
+public:
+    // displayName "" means $DISPLAY; storePath "" means the desktop.ini above. Throws
+    // DesktopUnavailable when the display cannot be reached.
+    explicit X11RootDesktop(const std::string& displayName = "", const std::string& storePath = "");
+    ~X11RootDesktop() override;
+
+    void WriteDesktopValue(const std::string& name, const std::string& value) override;
+    std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
+    int ReadDesktopInteger(const std::string& name) override;
+    void SetDeskWallpaper(const std::string& bmpPath) override;
+    void BroadcastChange() override;
+    void Subscribe(Listener listener) override;
+    bool ScreenSaverRunning() override;
+    imaging::Rgb DesktopColour() override;
+
+    const std::string& StorePath() const { return store_.FileName(); }
+
+    // The root property in which the pixmap we published is recorded.
+    static constexpr const char* kOwnPixmapProperty = "_KELVANE_ROOTPMAP_ID";
+
+private:
+    void DrawOnRoot(const std::string& bmpPath);
+    void RedrawAtSessionStart();
+    bool RootShowsAnotherProgramsPixmap();
+    void ProcessXEvents();
+    void ProcessQueuedXEventsLater();
+    void StoreFileChanged();
+    void RememberStore();
+    void Notify();
+
+    XDisplayPtr display_;  // our own connection for reading and for the notices; never Qt's
+    std::string displayName_;
+    unsigned long rootPixmapAtom_ = 0;
+    IniFile store_;
+    std::string storeSeen_;        // the store's bytes as last seen, to tell others' changes from ours
+    int ownRootChangesPending_ = 0;  // notices of _XROOTPMAP_ID that our own drawing will cause
+    std::vector<Listener> listeners_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+};
+
+}  // namespace platform
