@@ -1,0 +1,57 @@
+// Kelvane: a resident desktop-wallpaper changer. One instance per user and display; the main
+// window lives in the notification area and hides instead of closing.
+
+#include <QApplication>
+#include <QIcon>
+#include <exception>
+#include <memory>
+
+#include "components/qt_notification_area.h"
+#include "mainwindow/error_report.h"
+#include "mainwindow/qt_message_sink.h"
+#include "mainwindow/system_environment.h"
+#include "mainwindow/wall_paper_form.h"
+#include "platform/desktop_service.h"
+#include "platform/program_paths.h"
+#include "platform/single_instance.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // A second start ends here, silently: before the settings are read or a tray icon exists.
+    const platform::SingleInstance instance("TWallPaperForm");
+    if (!instance.IsFirst()) return 0;
+
+    Q_INIT_RESOURCE(kelvane);
+    const platform::ProgramPaths paths = platform::DetectProgramPaths();
+    const std::string title = mainwindow::ApplicationTitle(paths.ExecutableName());
+    application.setApplicationName(QString::fromStdString(title));
+    application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    // The window hides instead of closing; only the exit command ends the program.
+    application.setQuitOnLastWindowClosed(false);
+
+    const std::unique_ptr<platform::DesktopService> desktop = platform::CreateDesktopService();
+    components::QtNotificationArea notificationArea;
+    mainwindow::QtMessageSink messages;
+    mainwindow::SystemClock clock;
+    mainwindow::StdRandomSource random;
+    mainwindow::Environment environment{*desktop,
+                                        notificationArea,
+                                        messages,
+                                        clock,
+                                        random,
+                                        paths,
+                                        platform::SystemWallpaperFolder(),
+                                        &mainwindow::PrimaryScreenSize,
+                                        &mainwindow::OpenWithShell};
+
+    std::unique_ptr<mainwindow::TWallPaperForm> form;
+    try {
+        form = std::make_unique<mainwindow::TWallPaperForm>(environment);
+    } catch (const std::exception& error) {
+        // Above all ENotifyIconError: no notification area, no resident program.
+        messages.Show(title, error.what(), platform::MessageKind::Error);
+        return 1;
+    }
+    form->show();
+    return application.exec();
+}

@@ -1,0 +1,327 @@
+// Building the main window: every control at its place, its texts, fonts, pictures and menus,
+// the tray icon, and the wiring of every handler to its control.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "components/file_list_box_ex.h"
+#include "components/tray_icon.h"
+#include "mainwindow/folder_tree.h"
+#include "mainwindow/preview_image.h"
+#include "mainwindow/radio_group.h"
+#include "mainwindow/wall_paper_form.h"
+#include "mainwindow/window_hints.h"
+#include "platform/desktop_service.h"
+
+// The icons live in the library's resources; a static library needs them registered by hand.
+static void InitKelvaneResources() { Q_INIT_RESOURCE(kelvane); }
+
+namespace mainwindow {
+
+namespace {
+
+constexpr const char* kFontFamily = "ＭＳ Ｐゴシック";
+constexpr int kWindowFontPixels = 14;
+constexpr int kControlFontPixels = 13;
+
+QFont PixelFont(int pixels, bool bold = false) {
+    QFont font(QString::fromUtf8(kFontFamily));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// A panel as the layout draws it: a raised one-pixel bevel.
+QFrame* NewPanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QLabel* NewLabel(const char* text, QWidget* parent, int left, int top) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->adjustSize();
+    label->move(left, top);
+    return label;
+}
+
+QCheckBox* NewCheckBox(const char* text, QWidget* parent, QRect place) {
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+    box->setGeometry(place);
+    return box;
+}
+
+QSpinBox* NewSpinField(QWidget* parent, QRect place, int maximum, int value, QColor colour) {
+    auto* field = new QSpinBox(parent);
+    field->setRange(0, maximum);
+    field->setValue(value);
+    field->setGeometry(place);
+    field->setFont(PixelFont(kControlFontPixels, true));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, colour);
+    field->setPalette(palette);
+    return field;
+}
+
+// A speed button: flat until the pointer is over it, never takes the keyboard focus.
+QToolButton* NewSpeedButton(QWidget* parent, QRect place) {
+    auto* button = new QToolButton(parent);
+    button->setGeometry(place);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QToolButton* NewPictureButton(QWidget* parent, QRect place, const char* picture, const char* hint) {
+    auto* button = NewSpeedButton(parent, place);
+    button->setIcon(QIcon(QString::fromLatin1(picture)));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(QString::fromUtf8(hint));
+    return button;
+}
+
+}  // namespace
+
+void TWallPaperForm::BuildLayout() {
+    InitKelvaneResources();
+    // The window's face; Debian has no "ＭＳ Ｐゴシック", so its family stands in by substitution.
+    QFont::insertSubstitution(QString::fromUtf8(kFontFamily), QStringLiteral("Noto Sans CJK JP"));
+
+    setObjectName(QStringLiteral("WallPaperForm"));
+    setWindowTitle(QString::fromUtf8("壁紙を取り替える"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    // A fixed dialog-style window with the close box only, kept out of the taskbar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(609, 442);
+    move(72, 42);
+    setFont(PixelFont(kWindowFontPixels));
+    setAutoFillBackground(true);
+
+    // ---- the strip at the top: the favourites ----
+    Panel1 = NewPanel(this);
+    Panel1->setGeometry(0, 0, 609, 28);
+    Panel1->setFont(PixelFont(kControlFontPixels));
+    LbNowTitle = NewLabel("お気に入り画像リスト", Panel1, 194, 8);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setGeometry(314, 3, 290, 21);
+    ComboBox1->setMaxVisibleItems(10);
+    ComboBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // ---- the tab pages below it ----
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setGeometry(0, 28, 609, 414);
+    PageControl1->setFont(PixelFont(kControlFontPixels));
+
+    TabSheet1 = new QWidget;
+    auto* sheet1Layout = new QHBoxLayout(TabSheet1);
+    sheet1Layout->setContentsMargins(0, 0, 0, 0);
+    sheet1Layout->setSpacing(0);
+    PageControl1->addTab(TabSheet1, QString::fromUtf8("壁紙エクスプローラ"));
+
+    // Left strip: the folder combo box, the folder tree, the splitter and the picture list.
+    Panel3 = NewPanel(TabSheet1);
+    Panel3->setFixedWidth(308);
+    sheet1Layout->addWidget(Panel3);
+    auto* panel3Layout = new QVBoxLayout(Panel3);
+    panel3Layout->setContentsMargins(0, 0, 0, 0);
+    panel3Layout->setSpacing(0);
+    Panel4 = NewPanel(Panel3);
+    Panel4->setFixedHeight(26);
+    panel3Layout->addWidget(Panel4);
+    ShellTreeView1 = new FolderTree(Panel3);
+    ShellComboBox1 = ShellTreeView1->ComboBox();
+    ShellComboBox1->setParent(Panel4);
+    ShellComboBox1->setGeometry(0, 1, 306, 24);
+    ShellComboBox1->show();
+    Splitter1 = new QSplitter(Qt::Vertical, Panel3);
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    FileListBoxEx1 = new components::TFileListBoxEx;
+    Splitter1->addWidget(ShellTreeView1);
+    Splitter1->addWidget(FileListBoxEx1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({158, 200});
+    panel3Layout->addWidget(Splitter1);
+
+    // The rest: the preview and the options at their exact places.
+    Panel2 = NewPanel(TabSheet1);
+    sheet1Layout->addWidget(Panel2, 1);
+    LbFileSource = NewLabel("壁紙の元になる画像", Panel2, 91, 5);
+    Bevel1 = new QFrame(Panel2);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(14, 22, 267, 200);
+    Image1 = new PreviewImage(Panel2);
+    Image1->setGeometry(14, 22, 267, 200);
+
+    rgDisp = new RadioGroup(QString::fromUtf8("表示"),
+                            {QString::fromUtf8("中央に表示"), QString::fromUtf8("並べて表示"),
+                             QString::fromUtf8("拡大して表示")},
+                            Panel2);
+    rgDisp->setGeometry(14, 228, 107, 67);
+    rgDisp->SetItemIndex(0);
+    ckImageSize = NewCheckBox("画像サイズ補正", Panel2, {128, 232, 111, 18});
+    ckRandomShow = NewCheckBox("ランダム表示", Panel2, {128, 247, 91, 17});
+    ckStartImage = NewCheckBox("起動時に壁紙を変更", Panel2, {128, 262, 135, 17});
+    ckBlank = NewCheckBox("隙間を埋める", Panel2, {128, 278, 97, 17});
+    rgAutoChange = new RadioGroup(QString::fromUtf8("モード"),
+                                  {QString::fromUtf8("自動変更"), QString::fromUtf8("手動変更")}, Panel2);
+    rgAutoChange->setGeometry(14, 299, 107, 52);
+    rgAutoChange->SetItemIndex(0);
+
+    SpnEdMin = NewSpinField(Panel2, {128, 304, 42, 22}, 120, 3, QColor(0, 0, 255));
+    LbMin = NewLabel("分", Panel2, 171, 309);
+    SpnEdSec = NewSpinField(Panel2, {128, 329, 42, 22}, 60, 0, QColor(255, 0, 255));
+    LbSec = NewLabel("秒", Panel2, 171, 334);
+    sbChangeWallPaper = NewSpeedButton(Panel2, {197, 328, 60, 22});
+    sbChangeWallPaper->setText(QString::fromUtf8("壁紙変更"));
+    Bevel2 = new QFrame(Panel2);
+    Bevel2->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    Bevel2->setGeometry(15, 353, 253, 3);
+
+    sbBefore = NewPictureButton(Panel2, {129, 360, 22, 22}, ":/icons/before.png", "前のファイル");
+    sbAfter = NewPictureButton(Panel2, {151, 360, 22, 22}, ":/icons/after.png", "次のファイル");
+    sbStartImage = NewPictureButton(Panel2, {173, 360, 23, 22}, ":/icons/favourite.png", "お気に入り画像の追加");
+    sbBackBmpLoad = NewPictureButton(Panel2, {196, 360, 23, 22}, ":/icons/background.png",
+                                     "隙間を埋める背景を読み込む");
+    sbNoPaper = NewPictureButton(Panel2, {219, 360, 22, 22}, ":/icons/nopaper.png", "壁紙を消す");
+    sbExit = NewPictureButton(Panel2, {245, 360, 22, 22}, ":/icons/exit.png", "常駐終了");
+
+    // ---- the second page, the change log; its tab is hidden at start ----
+    TabSheet2 = new QWidget;
+    auto* sheet2Layout = new QHBoxLayout(TabSheet2);
+    sheet2Layout->setContentsMargins(0, 0, 0, 0);
+    Splitter2 = new QSplitter(Qt::Horizontal, TabSheet2);
+    Splitter2->setHandleWidth(3);
+    Splitter2->setChildrenCollapsible(false);
+    Memo1 = new QPlainTextEdit;
+    Memo1->setPlainText(QStringLiteral("Memo1"));
+    Panel5 = NewPanel(nullptr);
+    Splitter2->addWidget(Memo1);
+    Splitter2->addWidget(Panel5);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({289, 309});
+    sheet2Layout->addWidget(Splitter2);
+    PageControl1->addTab(TabSheet2, QString::fromUtf8("設定"));
+
+    // ---- components without a place on the window ----
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(10000);
+    Timer1->start();
+
+    PopupMenu1 = new QMenu(this);
+    pMnFormShow = PopupMenu1->addAction(QString::fromUtf8("設定画面(&T)"));
+    PopupMenu1->addSeparator();
+    pmnReFaileRead = PopupMenu1->addAction(QString::fromUtf8("ファイルリスト更新(&R)"));
+    pmnVersion = PopupMenu1->addAction(QString::fromUtf8("バージョン(&A)"));
+    PopupMenu1->addSeparator();
+    pMnExit = PopupMenu1->addAction(QString::fromUtf8("終了(&X)"));
+    DmyRightPopupMenu = new QMenu(this);
+    PopupMenu2 = new QMenu(this);
+    pnDelComboList = PopupMenu2->addAction(QString::fromUtf8("リストから削除する(&D)"));
+
+    HideFromTaskbar(*this);
+
+    // The tray icon enters the notification area here; without one this throws ENotifyIconError.
+    TrayIcon1 = new components::TrayIcon(this, env_.notificationArea);
+    TrayIcon1->ReadState();
+    TrayIcon1->SetTipHelp(QString::fromUtf8("壁紙変更"));
+    TrayIcon1->SetVisible(true);
+    TrayIcon1->SetRBPopupMenu(PopupMenu1);
+    TrayIcon1->SetLBPopupMenu(DmyRightPopupMenu);
+    TrayIcon1->Loaded();
+}
+
+void TWallPaperForm::WireHandlers() {
+    // Every handler runs inside Guarded: an error goes to the error report, never into Qt.
+    const auto guarded = [this](void (TWallPaperForm::*handler)()) {
+        return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    };
+
+    // Check boxes and radio groups run their handler for a change by program as well; spin
+    // boxes on every new value; the favourites box only for the user's choice.
+    rgDisp->OnChange = guarded(&TWallPaperForm::rgDispClick);
+    connect(ckImageSize, &QCheckBox::toggled, this, guarded(&TWallPaperForm::ckImageSizeClick));
+    connect(ckBlank, &QCheckBox::toggled, this, guarded(&TWallPaperForm::ckBlankClick));
+    rgAutoChange->OnChange = guarded(&TWallPaperForm::rgAutoChangeClick);
+    connect(SpnEdMin, &QSpinBox::valueChanged, this, guarded(&TWallPaperForm::SpnEdMinChange));
+    connect(SpnEdSec, &QSpinBox::valueChanged, this, guarded(&TWallPaperForm::SpnEdSecChange));
+
+    connect(sbChangeWallPaper, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbChangeWallPaperClick));
+    connect(sbBefore, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbBeforeClick));
+    connect(sbAfter, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbAfterClick));
+    connect(sbStartImage, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbStartImageClick));
+    connect(sbBackBmpLoad, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbBackBmpLoadClick));
+    connect(sbNoPaper, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbNoPaperClick));
+    connect(sbExit, &QToolButton::clicked, this, guarded(&TWallPaperForm::pMnExitClick));
+
+    ShellTreeView1->OnChange = guarded(&TWallPaperForm::ShellTreeView1Change);
+    connect(FileListBoxEx1, &components::TFileListBoxEx::Click, this, guarded(&TWallPaperForm::FileListBoxEx1Click));
+    connect(FileListBoxEx1, &components::TFileListBoxEx::DblClick, this,
+            guarded(&TWallPaperForm::FileListBoxEx1DblClick));
+    connect(FileListBoxEx1, &components::TFileListBoxEx::Enter, this, guarded(&TWallPaperForm::FileListBoxEx1Enter));
+    connect(FileListBoxEx1, &components::TFileListBoxEx::Exit, this, guarded(&TWallPaperForm::FileListBoxEx1Exit));
+    connect(PageControl1, &QTabWidget::currentChanged, this, guarded(&TWallPaperForm::PageControl1Change));
+
+    connect(ComboBox1, &QComboBox::activated, this, guarded(&TWallPaperForm::ComboBox1Change));
+    connect(ComboBox1, &QComboBox::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu2->popup(ComboBox1->mapToGlobal(pos)); });
+    connect(pnDelComboList, &QAction::triggered, this, guarded(&TWallPaperForm::pnDelComboListClick));
+
+    connect(pMnFormShow, &QAction::triggered, this, guarded(&TWallPaperForm::pMnFormShowClick));
+    connect(pmnReFaileRead, &QAction::triggered, this, guarded(&TWallPaperForm::pmnReFaileReadClick));
+    connect(pmnVersion, &QAction::triggered, this, guarded(&TWallPaperForm::pmnVersionClick));
+    connect(pMnExit, &QAction::triggered, this, guarded(&TWallPaperForm::pMnExitClick));
+
+    connect(Timer1, &QTimer::timeout, this, guarded(&TWallPaperForm::Timer1Timer));
+
+    // Keys: Ctrl + keypad 0 in the tree, the picture list and the log; none in the favourites box.
+    ShellTreeView1->installEventFilter(this);
+    FileListBoxEx1->installEventFilter(this);
+    Memo1->installEventFilter(this);
+    ComboBox1->installEventFilter(this);
+    ComboBox1->view()->installEventFilter(this);
+
+    // The desktop's change notice; the listener outlives no window.
+    QPointer<TWallPaperForm> self(this);
+    env_.desktop.Subscribe([self] {
+        if (self) self->Guarded([&self] { self->WinIniChanged(); });
+    });
+}
+
+bool TWallPaperForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == ComboBox1) return true;  // the favourites box cannot be typed into
+    if (watched == ComboBox1->view()) return key->key() != Qt::Key_Escape;  // nor chosen from by key
+    if (event->type() == QEvent::KeyPress &&
+        (watched == ShellTreeView1 || watched == FileListBoxEx1 || watched == Memo1)) {
+        Guarded([&] { FileListBoxEx1KeyDown(key->key(), key->modifiers()); });
+    }
+    return QWidget::eventFilter(watched, event);  // the key is passed on as usual
+}
+
+void TWallPaperForm::SetTrayIcon(const char* resourceName) {
+    TrayIcon1->SetIcon(QIcon(QString::fromLatin1(resourceName)));
+}
+
+}  // namespace mainwindow

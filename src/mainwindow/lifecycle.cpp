@@ -1,0 +1,132 @@
+// The window's life: creation sequence, showing and hiding, the About box, the exit command,
+// the log page's key, and the guard that hands escaping errors to the error report.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <exception>
+
+#include "components/file_list_box_ex.h"
+#include "components/tray_icon.h"
+#include "mainwindow/error_report.h"
+#include "mainwindow/radio_group.h"
+#include "mainwindow/wall_paper_form.h"
+
+namespace mainwindow {
+
+TWallPaperForm::TWallPaperForm(Environment& environment, QWidget* parent) : QWidget(parent), env_(environment) {
+    BuildLayout();
+    WireHandlers();
+    // An error here skips the rest of the sequence; the window is shown all the same.
+    Guarded([this] { FormCreate(); });
+}
+
+TWallPaperForm::~TWallPaperForm() { FormDestroy(); }
+
+void TWallPaperForm::FormCreate() {
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
+    BackBitmap = imaging::Bitmap();
+    // The desktop service stands in for the Win.ini reader; it lives as long as the program.
+    FWinDir = env_.windowsDirectory;
+    LoadSettings();
+
+    const int mode = rgAutoChange->ItemIndex();
+    sbChangeWallPaper->setEnabled(mode == 1);
+    SpnEdSec->setEnabled(mode == 0);
+    SpnEdMin->setEnabled(mode == 0);
+    ApplyImageSizeEnabling();
+    ApplyBlankEnabling();
+
+    ReadCurrentWallPaper();
+    SetTimerInterval();
+    PageControl1->setCurrentWidget(TabSheet1);
+    SetTrayIcon(":/icons/BLUE.png");
+}
+
+void TWallPaperForm::FormShow() {
+    if (PageControl1->currentWidget() == TabSheet1) FileListBoxEx1->setFocus();
+}
+
+void TWallPaperForm::FormDestroy() { BackBitmap = imaging::Bitmap(); }
+
+void TWallPaperForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Guarded([this] { FormShow(); });
+}
+
+// A close request only hides the window; the program goes on in the notification area.
+void TWallPaperForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+// Minimizing hides the window instead; it is never left minimized.
+void TWallPaperForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        hide();
+    }
+}
+
+void TWallPaperForm::pMnFormShowClick() {
+    show();
+    raise();
+    activateWindow();
+    if (PageControl1->currentWidget() == TabSheet1) FileListBoxEx1->setFocus();
+}
+
+void TWallPaperForm::pmnVersionClick() {
+    // Modal for the user, but the handler returns at once, so the tray and the timer go on.
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("AboutBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowTitle(QString::fromUtf8("Kelvane のバージョン情報"));
+    box->setIconPixmap(QIcon(QStringLiteral(":/icons/MAINICON.png")).pixmap(32, 32));
+    box->setText(QStringLiteral("Kelvane"));
+    box->setInformativeText(QString::fromUtf8(
+        "デスクトップの壁紙を取り替える常駐プログラム\n"
+        "バージョン 0.1.0\n\n"
+        "Kelvane の開発者一同"));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->show();
+}
+
+void TWallPaperForm::pMnExitClick() {
+    SaveSettings();  // a failing save ends the handler here: the program goes on
+    QCoreApplication::quit();
+}
+
+void TWallPaperForm::PageControl1Change() {
+    if (PageControl1->currentWidget() == TabSheet1) FileListBoxEx1->setFocus();
+}
+
+bool TWallPaperForm::FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    // The keypad's 0 with exactly Ctrl held: Shift, Alt or Meta as well, or the main 0, do nothing.
+    const bool keypadZero = key == Qt::Key_0 && (modifiers & Qt::KeypadModifier);
+    if (!keypadZero || (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+    const int index = PageControl1->indexOf(TabSheet2);
+    if (PageControl1->isTabVisible(index)) {
+        if (PageControl1->currentWidget() == TabSheet2) PageControl1->setCurrentWidget(TabSheet1);
+        PageControl1->setTabVisible(index, false);
+    } else {
+        PageControl1->setTabVisible(index, true);
+    }
+    return true;
+}
+
+void TWallPaperForm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error.what());
+    } catch (...) {
+        ShowErrorReport(env_.messages, env_.paths.ExecutableName(), "予期しないエラーが発生しました");
+    }
+}
+
+}  // namespace mainwindow

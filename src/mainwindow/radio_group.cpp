@@ -1,0 +1,58 @@
+#include "mainwindow/radio_group.h"
+
+#include <QRadioButton>
+#include <algorithm>
+
+namespace mainwindow {
+
+namespace {
+constexpr int kCaptionHeight = 14;  // the caption line above the items
+constexpr int kItemLeft = 8;
+}  // namespace
+
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent) {
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        // Exclusivity is kept here, so that "nothing chosen" (-1) can be shown too.
+        button->setAutoExclusive(false);
+        connect(button, &QRadioButton::clicked, this, [this, i] {
+            if (index_ == i) {
+                ShowIndex();  // a click on the chosen item leaves it chosen
+                return;
+            }
+            SetItemIndex(i);
+        });
+        buttons_.push_back(button);
+    }
+    PlaceButtons();
+}
+
+void RadioGroup::SetItemIndex(int index) {
+    index = std::clamp(index, -1, Count() - 1);
+    if (index == index_) return;
+    index_ = index;
+    ShowIndex();
+    if (OnChange) OnChange();
+}
+
+void RadioGroup::ShowIndex() {
+    for (int i = 0; i < Count(); ++i) buttons_[static_cast<std::size_t>(i)]->setChecked(i == index_);
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    PlaceButtons();
+}
+
+// The items share the area below the caption in equal rows, as a radio group lays them out.
+void RadioGroup::PlaceButtons() {
+    if (buttons_.empty()) return;
+    const int rowHeight = std::max(1, (height() - kCaptionHeight - 2) / Count());
+    for (int i = 0; i < Count(); ++i) {
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(kItemLeft, kCaptionHeight + i * rowHeight,
+                                                           width() - kItemLeft - 2, rowHeight);
+    }
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,103 @@
+// The settings file: LoadSettings once at start-up, SaveSettings after each apply and at exit.
+// Values reach the controls through their own setters, so a change runs the control's handler
+// and the controls bring out-of-range values into their ranges.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <filesystem>
+
+#include "imaging/bmp_reader.h"
+#include "mainwindow/folder_tree.h"
+#include "mainwindow/radio_group.h"
+#include "mainwindow/wall_paper_form.h"
+#include "platform/ini_file.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr int kMissing = -1;  // the marker of a missing integer key
+constexpr const char* kDefaultBackBmp = "C:\\WINDOWS\\花見.bmp";
+
+// The folder part of a path, up to and including its last "/"; "" when it has none.
+std::string FolderPart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+void TWallPaperForm::LoadSettings() {
+    const platform::IniFile ini(env_.paths.SettingsFile());
+
+    const int left = ini.ReadInteger("Form", "Left", kMissing);
+    if (left != kMissing) move(left, y());
+    const int top = ini.ReadInteger("Form", "Top", kMissing);
+    if (top != kMissing) move(x(), top);
+
+    const int minute = ini.ReadInteger("Option", "Minute", kMissing);
+    SpnEdMin->setValue(minute == kMissing ? 1 : minute);
+    const int second = ini.ReadInteger("Option", "Second", kMissing);
+    SpnEdSec->setValue(second == kMissing ? 30 : second);
+    const int mode = ini.ReadInteger("Option", "Auto", kMissing);
+    if (mode != kMissing) rgAutoChange->SetItemIndex(mode);
+
+    BackBmpFile = ini.ReadString("File", "BackBmp", "");
+    if (BackBmpFile.empty()) BackBmpFile = kDefaultBackBmp;
+    if (FileExists(BackBmpFile)) {
+        BackDialogFolder = FolderPart(BackBmpFile);
+        BackBitmap = imaging::ReadBmpFile(BackBmpFile);  // a damaged file stops the start-up here
+    }
+
+    FbmpSize = ini.ReadBool("Option", "bmpSize", false);
+    ckImageSize->setChecked(FbmpSize);
+    ckStartImage->setChecked(ini.ReadBool("Option", "StartFlag", false));
+    ckBlank->setChecked(ini.ReadBool("Option", "BackBmpFlag", false));
+
+    const std::string dir = ini.ReadString("File", "Dir", "");
+    ShellTreeView1->SetPath(dir.empty() ? env_.paths.folder : dir);
+
+    WallFileName = ini.ReadString("File", "FName", "");
+
+    // Every favourite key up to Count, also missing ones (they read as empty entries).
+    const int count = ini.ReadInteger("File", "Count", 0);
+    for (int i = 0; i < count; ++i)
+        ComboBox1->addItem(QString::fromStdString(ini.ReadString("File", std::to_string(i), "")));
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+
+    ckRandomShow->setChecked(ini.ReadBool("Option", "Random", false));
+}
+
+void TWallPaperForm::SaveSettings() {
+    platform::IniFile ini(env_.paths.SettingsFile());
+
+    ini.WriteInteger("Form", "Left", x());
+    ini.WriteInteger("Form", "Top", y());
+
+    ini.WriteInteger("Option", "Minute", SpnEdMin->value());
+    ini.WriteInteger("Option", "Second", SpnEdSec->value());
+    ini.WriteInteger("Option", "Auto", rgAutoChange->ItemIndex());
+    ini.WriteBool("Option", "Random", ckRandomShow->isChecked());
+    ini.WriteBool("Option", "bmpSize", FbmpSize);
+    ini.WriteBool("Option", "StartFlag", ckStartImage->isChecked());
+    ini.WriteBool("Option", "BackBmpFlag", ckBlank->isChecked());
+
+    // Keys above the new Count stay in the file; the next load does not read them.
+    ini.WriteInteger("File", "Count", ComboBox1->count());
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        ini.WriteString("File", std::to_string(i), ComboBox1->itemText(i).toStdString());
+
+    if (!WallFileName.empty()) {
+        ini.WriteString("File", "Dir", FolderPart(WallFileName));
+        ini.WriteString("File", "FName", WallFileName);
+    }
+    if (!BackBmpFile.empty()) ini.WriteString("File", "BackBmp", BackBmpFile);
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,116 @@
+// Applying and removing the wallpaper: SetWallPaper and the two buttons that call it or remove.
+
+#include <QApplication>
+
+#include "components/file_list_box_ex.h"
+#include "imaging/render.h"
+#include "mainwindow/radio_group.h"
+#include "mainwindow/wall_paper_form.h"
+#include "platform/desktop_service.h"
+#include "platform/message_sink.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr const char* kTitlePrefix = "現在の壁紙  ";  // two spaces
+
+// While an apply runs the tray icon is RED and the cursor busy. When the apply fails part way,
+// this puts the BLUE icon and the normal cursor back: a red icon and an hourglass that stay
+// until the next successful apply would tell the user that something is still going on.
+class ApplyingState {
+public:
+    explicit ApplyingState(std::function<void()> showIdleIcon) : showIdleIcon_(std::move(showIdleIcon)) {}
+    ~ApplyingState() {
+        if (busyCursor_) QApplication::restoreOverrideCursor();
+        if (!finished_) showIdleIcon_();
+    }
+    ApplyingState(const ApplyingState&) = delete;
+    ApplyingState& operator=(const ApplyingState&) = delete;
+
+    void ShowBusyCursor() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busyCursor_ = true;
+    }
+    void ShowNormalCursor() {
+        QApplication::restoreOverrideCursor();
+        busyCursor_ = false;
+    }
+    void Finished() { finished_ = true; }
+
+private:
+    std::function<void()> showIdleIcon_;
+    bool busyCursor_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+void TWallPaperForm::SetWallPaper(const std::string& path) {
+    SetTrayIcon(":/icons/RED.png");
+    ApplyingState applying([this] { SetTrayIcon(":/icons/BLUE.png"); });
+
+    switch (rgDisp->ItemIndex()) {
+        case 0:  // centre
+            FTileWallpaper = 0;
+            FWallpaperStyle = 0;
+            break;
+        case 1:  // tile
+            FTileWallpaper = 1;
+            FWallpaperStyle = 0;
+            break;
+        default:  // stretch, and nothing chosen
+            FTileWallpaper = 0;
+            FWallpaperStyle = 2;
+            break;
+    }
+    env_.desktop.WriteDesktopValue("TileWallpaper", std::to_string(FTileWallpaper));
+    env_.desktop.WriteDesktopValue("WallpaperStyle", std::to_string(FWallpaperStyle));
+    env_.desktop.BroadcastChange();  // WinIniChanged still sees the previous wallpaper here
+
+    applying.ShowBusyCursor();
+    DirectBmp = false;
+
+    imaging::RenderSettings settings;
+    settings.screen = ScreenSize();
+    settings.mode = static_cast<imaging::DisplayMode>(rgDisp->ItemIndex());
+    settings.bmpSize = FbmpSize;
+    settings.gapFill = GapFillActive();
+    settings.background = &BackBitmap;
+    settings.onEmptyTile = [this] {
+        env_.messages.Show("TileBitmap", "入力側のビットマップが割り当てられていません", platform::MessageKind::Error);
+    };
+    // Loads, processes and writes the converted file (or keeps a plain BMP as it is); a picture
+    // that cannot be read, or a file that cannot be written, ends the apply here.
+    const imaging::WallpaperRender render =
+        imaging::RenderWallpaper(path, env_.paths.ConvertedWallpaper(), settings);
+    DirectBmp = render.direct;
+
+    WallFileName = path;
+    WallIndex = FileListBoxEx1->ItemIndex();
+    applying.ShowNormalCursor();
+    setWindowTitle(QString::fromStdString(kTitlePrefix + render.target));
+    env_.desktop.SetDeskWallpaper(render.target);
+    FNoWallpaper = false;
+    SetTrayIcon(":/icons/BLUE.png");
+    applying.Finished();
+    SaveSettings();
+}
+
+void TWallPaperForm::sbChangeWallPaperClick() {
+    if (FileListBoxEx1->Count() == 0) return;
+    SetWallPaper(SelectedPath());  // no selection gives "", which fails at loading
+}
+
+void TWallPaperForm::sbNoPaperClick() {
+    if (FNoWallpaper) return;
+    FNoWallpaper = true;
+    env_.desktop.WriteDesktopValue("TileWallpaper", "0");
+    env_.desktop.WriteDesktopValue("WallpaperStyle", "0");
+    env_.desktop.WriteDesktopValue("Wallpaper", platform::kNoWallpaper);
+    env_.desktop.BroadcastChange();
+    setWindowTitle(QString::fromStdString(std::string(kTitlePrefix) + platform::kNoWallpaper));
+    env_.desktop.SetDeskWallpaper("");
+}
+
+}  // namespace mainwindow
