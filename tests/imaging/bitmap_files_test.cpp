@@ -1,0 +1,113 @@
+// The bitmap itself, the BMP writer and the choice of decoder by extension.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "imaging/bitmap.h"
+#include "imaging/bmp_reader.h"
+#include "imaging/bmp_writer.h"
+#include "imaging/imaging_error.h"
+#include "imaging/picture_loader.h"
+#include "samples/jpeg_encoder.h"
+#include "samples/patterns.h"
+#include "temporary_folder.h"
+
+namespace imaging {
+namespace {
+
+using imaging_tests::TemporaryFolder;
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ImagingError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST(BitmapTest, NewBitmapIsWhiteBgrRows) {
+    Bitmap picture(3, 2);
+    EXPECT_EQ(picture.RowBytes(), 9U);
+    EXPECT_EQ(picture.Pixel(2, 1), (Rgb{255, 255, 255}));
+    picture.SetPixel(1, 1, Rgb{10, 20, 30});
+    const std::uint8_t* row = picture.Row(1);
+    EXPECT_EQ(row[3], 30);  // blue first
+    EXPECT_EQ(row[5], 10);
+}
+
+TEST(BitmapTest, RefusesSizesBeyondTheCapWithoutAllocating) {
+    const std::string message = ErrorOf([] { Bitmap(16385, 16384); });
+    EXPECT_NE(message.find("268,435,456"), std::string::npos) << message;
+    EXPECT_THROW(Bitmap(-1, 5), ImagingError);
+}
+
+TEST(BmpWriterTest, WritesPaddedBottomUpRowsThatReadBackEqual) {
+    TemporaryFolder folder;
+    for (int width = 1; width <= 5; ++width) {
+        SCOPED_TRACE(width);
+        const Bitmap picture = samples::NoisePattern(width, 3, static_cast<std::uint32_t>(width));
+        const std::string path = folder.File("w" + std::to_string(width) + ".bmp");
+        WriteBmpFile(picture, path);
+        const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        EXPECT_EQ(std::filesystem::file_size(path), 54 + stride * 3);
+        const std::vector<std::uint8_t> bytes = EncodeBmp(picture);
+        EXPECT_EQ(bytes[22], 3);  // positive height: bottom-up
+        EXPECT_EQ(bytes[28], 24);
+        EXPECT_EQ(bytes[54], picture.Row(2)[0]);  // the first stored row is the bottom one
+        EXPECT_EQ(ReadBmpFile(path), picture);
+    }
+}
+
+TEST(BmpWriterTest, FailedWriteNamesTheFileAndLeavesNothingBehind) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("missing-folder/Kelvane.bmp");
+    const std::string message = ErrorOf([&] { WriteBmpFile(samples::Uniform(2, 2, {}), path); });
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    EXPECT_THROW(WriteBmpFile(Bitmap{}, folder.File("empty.bmp")), ImagingError);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST(PictureLoaderTest, KindComesFromTheExtensionAlone) {
+    const struct {
+        const char* path;
+        PictureKind kind;
+    } cases[] = {
+        {"/p/a.jpg", PictureKind::Jpeg},    {"/p/a.JPG", PictureKind::Jpeg},   {"/p/a.Jpeg", PictureKind::Jpeg},
+        {"/p/a.b.jpeg", PictureKind::Jpeg}, {"/p/.jpg", PictureKind::Jpeg},    {"/p/a.jpe", PictureKind::Bmp},
+        {"/p/a.jfif", PictureKind::Bmp},    {"/p/a.bmp", PictureKind::Bmp},    {"/p/jpg", PictureKind::Bmp},
+        {"/p.jpg/a", PictureKind::Bmp},     {"/p/a.jpg.bmp", PictureKind::Bmp}, {"", PictureKind::Bmp},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureKindOf(c.path), c.kind) << c.path;
+    }
+}
+
+TEST(PictureLoaderTest, DecodesByExtensionNotByContent) {
+    TemporaryFolder folder;
+    const Bitmap picture = samples::FewColoursPattern(8, 6, 4);
+    WriteBmpFile(picture, folder.File("real.bmp"));
+    WriteBmpFile(picture, folder.File("bmp.JPG"));
+    WriteBytes(folder.File("jpeg.jpe"), samples::EncodeJpeg(picture));
+    WriteBytes(folder.File("photo.Jpeg"), samples::EncodeJpeg(picture));
+
+    EXPECT_EQ(LoadPicture(folder.File("real.bmp")), picture);
+    EXPECT_EQ(LoadPicture(folder.File("photo.Jpeg")).Width(), 8);
+    EXPECT_NE(ErrorOf([&] { LoadPicture(folder.File("bmp.JPG")); }).find("JPEG ファイル「" + folder.File("bmp.JPG") + "」"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf([&] { LoadPicture(folder.File("jpeg.jpe")); }).find("BMP ファイル「" + folder.File("jpeg.jpe") + "」"),
+              std::string::npos);
+    for (const std::string& missing : {folder.File("none.bmp"), folder.File("none.jpg"), std::string{}}) {
+        EXPECT_NE(ErrorOf([&] { LoadPicture(missing); }).find("「" + missing + "」"), std::string::npos);
+    }
+    EXPECT_NE(ErrorOf([&] { LoadPicture(folder.Path().string()); }).find(folder.Path().string()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace imaging

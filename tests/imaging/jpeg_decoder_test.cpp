@@ -1,0 +1,114 @@
+#include "imaging/jpeg_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "imaging/imaging_error.h"
+#include "samples/jpeg_encoder.h"
+#include "samples/patterns.h"
+
+namespace imaging {
+namespace {
+
+const std::string kName = "/写真/テスト.jpg";
+
+int LargestDifference(const Bitmap& a, const Bitmap& b) {
+    int largest = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (std::size_t i = 0; i < a.RowBytes(); ++i) {
+            largest = std::max(largest, std::abs(a.Row(y)[i] - b.Row(y)[i]));
+        }
+    }
+    return largest;
+}
+
+std::string ErrorOf(const std::vector<std::uint8_t>& file) {
+    try {
+        DecodeJpeg(file, kName);
+    } catch (const ImagingError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST(JpegDecoderTest, DecodesColourGreyAndProgressiveAtFullSize) {
+    const Bitmap picture = samples::PhotoPattern(61, 35, 4);
+    const Bitmap colour = DecodeJpeg(samples::EncodeJpeg(picture, {.quality = 100, .fullChroma = true}), kName);
+    ASSERT_EQ(colour.Width(), 61);
+    ASSERT_EQ(colour.Height(), 35);
+    EXPECT_LE(LargestDifference(colour, picture), 8);  // BGR order: a swap would be far off
+
+    const Bitmap progressive = DecodeJpeg(samples::EncodeJpeg(picture, {.quality = 100, .progressive = true, .fullChroma = true}), kName);
+    EXPECT_LE(LargestDifference(progressive, picture), 8);
+
+    const Bitmap grey = DecodeJpeg(samples::EncodeJpeg(picture, {.quality = 100, .grey = true}), kName);
+    ASSERT_EQ(grey.Width(), 61);
+    for (int y = 0; y < grey.Height(); ++y) {
+        for (int x = 0; x < grey.Width(); ++x) {
+            const Rgb p = grey.Pixel(x, y);
+            ASSERT_TRUE(p.red == p.green && p.green == p.blue) << x << "," << y;
+            ASSERT_NEAR(p.green, picture.Pixel(x, y).green, 4) << x << "," << y;
+        }
+    }
+}
+
+TEST(JpegDecoderTest, InvertedCmykBecomesRgb) {
+    const Bitmap picture = samples::PhotoPattern(16, 16, 2);
+    const Bitmap decoded = DecodeJpeg(samples::EncodeJpeg(picture, {.quality = 100, .cmyk = true}), kName);
+    EXPECT_LE(LargestDifference(decoded, picture), 8);
+}
+
+TEST(JpegDecoderTest, DamagedFilesGiveTheFileNameNotACrash) {
+    const std::vector<std::uint8_t> good = samples::EncodeJpeg(samples::PhotoPattern(40, 30));
+    std::vector<std::uint8_t> garbage(500);
+    for (std::size_t i = 0; i < garbage.size(); ++i) {
+        garbage[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    }
+    std::vector<std::uint8_t> wrongStart = good;
+    wrongStart[1] = 0xD9;  // starts with the end-of-image marker
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    } cases[] = {
+        {"empty", {}},
+        {"start marker only", {0xFF, 0xD8}},
+        {"cut inside the headers", std::vector<std::uint8_t>(good.begin(), good.begin() + 100)},
+        {"garbage", garbage},
+        {"a BMP", {'B', 'M', 0, 0, 0, 0}},
+        {"wrong start marker", wrongStart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = ErrorOf(c.file);
+        EXPECT_NE(message.find("JPEG ファイル「" + kName + "」を読み込めません"), std::string::npos) << message;
+    }
+}
+
+TEST(JpegDecoderTest, DataEndingEarlyIsOnlyAWarning) {
+    const Bitmap picture = samples::PhotoPattern(64, 64);
+    const std::vector<std::uint8_t> whole = samples::EncodeJpeg(picture, {.quality = 95});
+    const Bitmap complete = DecodeJpeg(whole, kName);
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4));
+    const Bitmap partial = DecodeJpeg(cut, kName);
+    ASSERT_EQ(partial.Width(), 64);
+    ASSERT_EQ(partial.Height(), 64);
+    // The rows decoded before the data ran out are the complete picture's rows.
+    for (int y = 0; y < 16; ++y) {
+        ASSERT_EQ(std::vector<std::uint8_t>(partial.Row(y), partial.Row(y) + partial.RowBytes()),
+                  std::vector<std::uint8_t>(complete.Row(y), complete.Row(y) + complete.RowBytes()));
+    }
+}
+
+TEST(JpegDecoderTest, RefusesPicturesBeyondTheLimitBeforeDecoding) {
+    const std::vector<std::uint8_t> file = samples::EncodeJpeg(samples::PhotoPattern(40, 30));
+    try {
+        DecodeJpeg(file, kName, 1000);
+        FAIL() << "no error";
+    } catch (const ImagingError& error) {
+        EXPECT_NE(std::string(error.what()).find("40 × 30"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace imaging

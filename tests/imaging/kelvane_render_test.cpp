@@ -1,0 +1,121 @@
+// kelvane-render run as a separate program, as benchmarks and scripts use it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "imaging/bmp_reader.h"
+#include "imaging/bmp_writer.h"
+#include "samples/jpeg_encoder.h"
+#include "samples/patterns.h"
+#include "temporary_folder.h"
+
+namespace {
+
+using imaging_tests::TemporaryFolder;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class KelvaneRenderTest : public ::testing::Test {
+protected:
+    KelvaneRenderTest() {
+        const auto picture = samples::PhotoPattern(64, 48);
+        const auto bytes = samples::EncodeJpeg(picture);
+        std::ofstream(folder_.File("photo.jpg"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        imaging::WriteBmpFile(picture, folder_.File("picture.bmp"));
+        imaging::WriteBmpFile(samples::NoisePattern(5, 5), folder_.File("back.bmp"));
+    }
+
+    // Arguments are file names in the test's folder or plain words: no quoting needed.
+    Outcome Run(const std::string& arguments) {
+        const std::string command = std::string(KELVANE_RENDER) + " " + arguments + " >" + folder_.File("out.txt") +
+                                    " 2>" + folder_.File("err.txt");
+        const int status = std::system(command.c_str());
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(folder_.File("out.txt")),
+                       Slurp(folder_.File("err.txt"))};
+    }
+
+    std::string F(const std::string& name) const { return folder_.File(name); }
+
+    TemporaryFolder folder_;
+};
+
+TEST_F(KelvaneRenderTest, RendersWallpapersPreviewsAndStretches) {
+    Outcome o = Run("wallpaper " + F("photo.jpg") + " " + F("wall.bmp") + " --screen 320x200 --mode 0 --fit");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "written\n");
+    EXPECT_EQ(imaging::ReadBmpFile(F("wall.bmp")).Width(), 267);  // 64 x 48 fitted to 320 x 200
+
+    o = Run("wallpaper " + F("picture.bmp") + " " + F("direct.bmp") + " --screen 320x200 --mode 1");
+    EXPECT_EQ(o.out, "direct\n");
+    EXPECT_FALSE(std::filesystem::exists(F("direct.bmp")));
+
+    // Gap fill counts only in centre mode.
+    o = Run("wallpaper " + F("picture.bmp") + " " + F("gap.bmp") + " --screen 320x200 --mode 2 --gap-fill " + F("back.bmp"));
+    EXPECT_EQ(o.out, "direct\n");
+    o = Run("wallpaper " + F("picture.bmp") + " " + F("gap.bmp") + " --screen 320x200 --mode 0 --gap-fill " + F("back.bmp"));
+    EXPECT_EQ(o.out, "written\n");
+    EXPECT_EQ(imaging::ReadBmpFile(F("gap.bmp")).Width(), 320);
+
+    o = Run("preview " + F("photo.jpg") + " " + F("preview.bmp") + " --screen 1024x768 --mode 0 --desktop 3A6EA5");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "サイズ 64 × 48\n");
+    const imaging::Bitmap preview = imaging::ReadBmpFile(F("preview.bmp"));
+    EXPECT_EQ(preview.Width(), 267);
+    EXPECT_EQ(preview.Height(), 200);
+    EXPECT_EQ(preview.Pixel(0, 0), (imaging::Rgb{0x3A, 0x6E, 0xA5}));
+
+    o = Run("stretch " + F("picture.bmp") + " " + F("stretched.bmp") + " 100 7");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(imaging::ReadBmpFile(F("stretched.bmp")).Height(), 7);
+}
+
+TEST_F(KelvaneRenderTest, BadArgumentsAndPicturesGiveOneLineAndExitCodeOne) {
+    const std::string in = F("photo.jpg");
+    const std::string out = F("x.bmp");
+    const std::string cases[] = {
+        "",
+        "paint " + in + " " + out,
+        "wallpaper " + in + " --screen 10x10 --mode 0",
+        "wallpaper " + in + " " + out + " --mode 0",
+        "wallpaper " + in + " " + out + " --screen 10x --mode 0",
+        "wallpaper " + in + " " + out + " --screen 0x10 --mode 0",
+        "wallpaper " + in + " " + out + " --screen 10x10 --mode 3",
+        "wallpaper " + in + " " + out + " --screen 10x10 --mode",
+        "wallpaper " + in + " " + out + " --screen 10x10 --mode 0 --colour",
+        "preview " + in + " " + out + " --screen 10x10 --mode 0",
+        "preview " + in + " " + out + " --screen 10x10 --mode 0 --desktop 12345G",
+        "stretch " + in + " " + out + " 10",
+        "stretch " + in + " " + out + " 0 10",
+        "stretch " + in + " " + out + " 10 1e3",
+        "stretch " + F("missing.jpg") + " " + out + " 10 10",
+        "wallpaper " + F("back.bmp") + ".jpg " + out + " --screen 10x10 --mode 0",
+        "wallpaper " + in + " " + out + " --screen 10x10 --mode 0 --gap-fill " + F("missing.bmp"),
+    };
+    for (const std::string& arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.out, "");
+        ASSERT_FALSE(o.err.empty());
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+        EXPECT_EQ(o.err.rfind("kelvane-render: ", 0), 0U) << o.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// JPEG files made with libjpeg's compressor. The program never writes JPEG; tests, benchmarks and
+// the fuzzers' seeds do.
+
+#include <cstdint>
+#include <vector>
+
+#include "imaging/bitmap.h"
+
+namespace samples {
+
+struct JpegForm {
+    int quality = 90;
+    bool grey = false;         // one component, the green byte of each pixel
+    bool progressive = false;
+    bool fullChroma = false;   // 4:4:4 instead of the default 4:2:0
+    bool cmyk = false;         // Adobe-style inverted CMYK: C, M, Y, K stored as R, G, B, 255
+};
+
+std::vector<std::uint8_t> EncodeJpeg(const imaging::Bitmap& picture, const JpegForm& form = {});
+
+}  // namespace samples
