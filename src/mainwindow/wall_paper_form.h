@@ -187,6 +187,9 @@ public:
     // ---- tracking.cpp ----
     void ReadCurrentWallPaper();
     void WinIniChanged();
+    // A red marker in Panel1 while the desktop shows a wallpaper that another program set (the
+    // title bar's colour is the window manager's); made on the first notice, hidden otherwise.
+    QLabel* LbWallpaperChanged = nullptr;
 
     // ---- error report ----
     // Runs a handler; an error that escapes it goes to the application's error report.

@@ -1,0 +1,66 @@
+// Writes the fuzzers' seed corpus: small BMP files of every form the reader accepts and small
+// JPEG files of each kind, into DIR/bmp and DIR/jpeg.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "samples/bmp_forms.h"
+#include "samples/jpeg_encoder.h"
+#include "samples/patterns.h"
+
+namespace {
+
+void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_fuzz_seeds DIR\n";
+        return 1;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder / "bmp");
+    std::filesystem::create_directories(folder / "jpeg");
+
+    const samples::BmpForm forms[] = {
+        {.bitsPerPixel = 1},
+        {.bitsPerPixel = 4},
+        {.bitsPerPixel = 8},
+        {.bitsPerPixel = 8, .compression = 1},
+        {.bitsPerPixel = 4, .compression = 2},
+        {.bitsPerPixel = 16},
+        {.bitsPerPixel = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
+        {.bitsPerPixel = 24},
+        {.bitsPerPixel = 24, .topDown = true},
+        {.bitsPerPixel = 32},
+        {.bitsPerPixel = 32, .compression = 3, .headerBytes = 124, .masks = {0xFF0000, 0xFF00, 0xFF}},
+        {.bitsPerPixel = 32, .compression = 3, .headerBytes = 56, .topDown = true, .masks = {0x3FF00000, 0xFFC00, 0x3FF}},
+        {.bitsPerPixel = 8, .headerBytes = 12},
+        {.bitsPerPixel = 24, .headerBytes = 108},
+    };
+    int n = 0;
+    for (const samples::BmpForm& form : forms) {
+        const int colours = form.bitsPerPixel <= 8 ? 1 << std::min(form.bitsPerPixel, 4) : 0;
+        const imaging::Bitmap picture = colours == 0 ? samples::PhotoPattern(11, 7) : samples::FewColoursPattern(11, 7, colours);
+        Write(folder / "bmp" / ("seed" + std::to_string(n++) + ".bmp"), samples::EncodeBmpForm(picture, form));
+    }
+
+    const imaging::Bitmap photo = samples::PhotoPattern(24, 16);
+    const samples::JpegForm jpegs[] = {
+        {.quality = 75},
+        {.quality = 50, .grey = true},
+        {.quality = 90, .progressive = true},
+        {.quality = 95, .fullChroma = true},
+        {.quality = 80, .cmyk = true},
+    };
+    n = 0;
+    for (const samples::JpegForm& form : jpegs) {
+        Write(folder / "jpeg" / ("seed" + std::to_string(n++) + ".jpg"), samples::EncodeJpeg(photo, form));
+    }
+    return 0;
+}
