@@ -1,7 +1,8 @@
 // Browsing speed, on the real main window with a desktop held in memory (offscreen):
 //   - from selecting an entry to the preview shown, for a 6000 x 4000 JPEG, per display option;
 //   - re-reading (listing and sorting) a folder of 10,000 files, and a whole folder change to it;
-//   - sorting 10,000 names with the collator's comparison against its sort keys.
+//   - sorting 10,000 names with the collator's comparison against its sort keys;
+//   - decoding the 6000 x 4000 JPEG alone, the share of the preview that is not ours.
 // The pictures are generated in a temporary folder when the program starts.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 
 #include "components/file_list_box_ex.h"
 #include "components/recording_notification_area.h"
+#include "imaging/jpeg_decoder.h"
 #include "mainwindow/environment.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/radio_group.h"
@@ -134,6 +136,12 @@ void BM_SelectEntryToPreview6000x4000Jpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectEntryToPreview6000x4000Jpeg)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+void BM_DecodeJpeg6000x4000(benchmark::State& state) {
+    const std::string path = TheWorld().root + "/large/a.jpg";
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::ReadJpegFile(path).Data());
+}
+BENCHMARK(BM_DecodeJpeg6000x4000)->Unit(benchmark::kMillisecond);
+
 // Re-reading a folder of 10,000 files (8,000 of them pictures): listing, sorting, showing.
 void BM_ReadFolderOf10000Files(benchmark::State& state) {
     auto& list = *TheWorld().form->FileListBoxEx1;
@@ -164,8 +172,7 @@ QStringList TenThousandNames() {
     return names;
 }
 
-// Sorting 10,000 names by comparing through the collator (which builds both keys anew for every
-// comparison) ...
+// Sorting 10,000 names by comparing through the collator, as the picture list does ...
 void BM_SortByCollatorCompare(benchmark::State& state) {
     const QStringList names = TenThousandNames();
     QCollator collator{QLocale()};
@@ -178,7 +185,7 @@ void BM_SortByCollatorCompare(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByCollatorCompare)->Unit(benchmark::kMillisecond);
 
-// ... and by one sort key per name, as the picture list does.
+// ... and by making one sort key per name first.
 void BM_SortBySortKeys(benchmark::State& state) {
     const QStringList names = TenThousandNames();
     QCollator collator{QLocale()};

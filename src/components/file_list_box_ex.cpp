@@ -52,24 +52,16 @@ bool MatchesAny(const std::vector<QRegularExpression>& patterns, const QString& 
                        [&](const QRegularExpression& pattern) { return pattern.match(name).hasMatch(); });
 }
 
-// Orders the names ignoring case in the user's locale. The collation key of each name is made
-// once (comparing through the collator would build it again for every comparison); names that the
-// collation holds equal ("a.jpg", "A.jpg") keep a fixed order by their code points.
+// Orders the names ignoring case in the user's locale. Names that the collation holds equal
+// ("a.jpg", "A.jpg") keep a fixed order by their code points. (Comparing through the collator
+// measured faster than making a sort key per name first: ICU stops at the first difference.)
 void SortByName(std::vector<QString>& names) {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    struct Keyed {
-        QCollatorSortKey key;
-        QString name;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(names.size());
-    for (QString& name : names) keyed.push_back({collator.sortKey(name), std::move(name)});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        const int order = a.key.compare(b.key);
-        return order != 0 ? order < 0 : a.name < b.name;
+    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
     });
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].name);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPainter;
 class QPlainTextEdit;
+class QRect;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
@@ -37,6 +39,7 @@ class QTimer;
 class QToolButton;
 
 namespace components {
+struct OwnerDrawState;
 class TFileListBoxEx;
 class TrayIcon;
 }  // namespace components
@@ -162,6 +165,8 @@ public:
     void FileListBoxEx1DblClick();
     void FileListBoxEx1Enter();
     void FileListBoxEx1Exit();
+    void FileListBoxEx1DrawItem(components::TFileListBoxEx& control, QPainter& canvas, int index, const QRect& rect,
+                                components::OwnerDrawState state);
     void pmnReFaileReadClick();
     void sbBeforeClick();
     void sbAfterClick();

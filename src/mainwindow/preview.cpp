@@ -1,0 +1,117 @@
+// The preview and the picture options: ShowPreview, the enabling rules and their handlers.
+#include <QCheckBox>
+#include <QLabel>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "components/file_list_box_ex.h"
+#include "imaging/bmp_reader.h"
+#include "imaging/render.h"
+#include "mainwindow/open_picture_dialog.h"
+#include "mainwindow/preview_image.h"
+#include "mainwindow/radio_group.h"
+#include "mainwindow/wall_paper_form.h"
+#include "platform/desktop_service.h"
+#include "platform/message_sink.h"
+
+namespace mainwindow {
+
+namespace {
+
+// The largest background file the dialog accepts; a larger one is refused with a message.
+constexpr std::uintmax_t kMaxBackBmpBytes = 200000;
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The control's own enabled state, whatever its parents' state.
+bool IsEnabled(const QWidget& control) { return control.isEnabledTo(control.parentWidget()); }
+
+}  // namespace
+
+void TWallPaperForm::ShowPreview(const std::string& path) {
+    if (path.empty()) return;
+    const imaging::Rgb desktopColour = env_.desktop.DesktopColour();
+    FillPreviewWithDesktopColour();
+
+    imaging::RenderSettings settings;
+    settings.screen = ScreenSize();
+    settings.mode = static_cast<imaging::DisplayMode>(rgDisp->ItemIndex());
+    settings.bmpSize = FbmpSize;
+    settings.gapFill = GapFillActive();
+    settings.background = &BackBitmap;
+    settings.onEmptyTile = [this] {
+        env_.messages.Show("TileBitmap", "入力側のビットマップが割り当てられていません", platform::MessageKind::Error);
+    };
+    // A picture that cannot be read throws here: the preview keeps the desktop colour, the label
+    // its text, and the caller's error report shows the message.
+    const imaging::PreviewRender preview = imaging::RenderPreview(path, settings, desktopColour);
+
+    LbFileSource->setText(QStringLiteral("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
+    Image1->SetPicture(preview.image);
+
+    // The next automatic change starts after the previewed entry; after the last one, at the top.
+    if (!ckRandomShow->isChecked()) {
+        const int index = FileListBoxEx1->ItemIndex();
+        WallIndex = index < FileListBoxEx1->Count() - 1 ? index : 0;
+    }
+}
+
+void TWallPaperForm::ApplyImageSizeEnabling() {
+    ckImageSize->setEnabled(rgDisp->ItemIndex() != static_cast<int>(imaging::DisplayMode::Stretch));
+}
+
+void TWallPaperForm::ApplyBlankEnabling() {
+    ckBlank->setEnabled(FileExists(BackBmpFile) &&
+                        rgDisp->ItemIndex() == static_cast<int>(imaging::DisplayMode::Centre));
+}
+
+bool TWallPaperForm::GapFillActive() const { return IsEnabled(*ckBlank) && ckBlank->isChecked(); }
+
+void TWallPaperForm::rgDispClick() {
+    ApplyImageSizeEnabling();
+    ApplyBlankEnabling();
+    ShowPreview(SelectedPath());
+}
+
+void TWallPaperForm::ckImageSizeClick() {
+    FbmpSize = ckImageSize->isChecked();
+    ApplyBlankEnabling();
+    ShowPreview(SelectedPath());
+}
+
+void TWallPaperForm::ckBlankClick() { ShowPreview(SelectedPath()); }
+
+void TWallPaperForm::sbBackBmpLoadClick() {
+    const std::string chosen =
+        OpenPictureDialog1 ? OpenPictureDialog1() : RunOpenPictureDialog(this, BackDialogFolder);
+    if (chosen.empty()) return;
+
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(chosen), error);
+    if (error) throw std::runtime_error("ファイル " + chosen + " の大きさを読み取れません");
+
+    if (bytes > kMaxBackBmpBytes) {
+        env_.messages.Show("エラー", "200,000 バイトより大きいBMPファイルは読み込むことができません！",
+                           platform::MessageKind::Error);
+    } else {
+        // Read the picture before taking its path: a file that is no BMP leaves the background,
+        // its path and the dialog's folder as they were, so it is never saved as the background.
+        imaging::Bitmap loaded = imaging::ReadBmpFile(chosen);
+        BackBmpFile = chosen;
+        BackDialogFolder = FolderOf(chosen);
+        BackBitmap = std::move(loaded);
+    }
+    ApplyBlankEnabling();
+    if (GapFillActive()) ShowPreview(SelectedPath());
+}
+
+}  // namespace mainwindow
