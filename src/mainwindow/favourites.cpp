@@ -1,0 +1,115 @@
+// The favourites list: adding, opening and removing favourites. The box ComboBox1 cannot be
+// typed into (the window's event filter discards its keys); entries are chosen with the mouse.
+// Its current text is the path it shows, "" when it shows nothing.
+
+#include <QComboBox>
+#include <filesystem>
+#include <system_error>
+
+#include "components/file_list_box_ex.h"
+#include "mainwindow/error_report.h"
+#include "mainwindow/folder_tree.h"
+#include "mainwindow/wall_paper_form.h"
+#include "platform/message_sink.h"
+
+namespace mainwindow {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// The folder part of a path, up to and including its last "/"; "" when it has none.
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NamePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes the first entry equal to `path`, letter case included; its index, or -1.
+int RemoveFirstEqual(QComboBox& box, const QString& path) {
+    for (int i = 0; i < box.count(); ++i) {
+        if (box.itemText(i) == path) {
+            box.removeItem(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Clears FromFavourite however the open step ends: left set after a failing preview, it would
+// stop every later folder change before it clears the log and previews.
+class FavouriteOpening {
+public:
+    explicit FavouriteOpening(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FavouriteOpening() { flag_ = false; }
+    FavouriteOpening(const FavouriteOpening&) = delete;
+    FavouriteOpening& operator=(const FavouriteOpening&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void TWallPaperForm::sbStartImageClick() {
+    if (FileListBoxEx1->Count() == 0) return;
+    const QString path = QString::fromStdString(SelectedPath());
+    if (path.isEmpty()) {
+        ComboBox1->setCurrentIndex(-1);  // nothing selected: the box shows nothing
+        return;
+    }
+    RemoveFirstEqual(*ComboBox1, path);
+    ComboBox1->insertItem(0, path);
+    if (ComboBox1->count() > MaxFavourites) ComboBox1->removeItem(ComboBox1->count() - 1);
+    ComboBox1->setCurrentIndex(0);
+}
+
+void TWallPaperForm::ComboBox1Change() {
+    const QString chosen = ComboBox1->currentText();
+    // An empty entry (a gap in the settings file) names no picture: nothing to open or warn about.
+    if (chosen.isEmpty()) return;
+
+    RemoveFirstEqual(*ComboBox1, chosen);
+    ComboBox1->insertItem(0, chosen);
+    ComboBox1->setCurrentIndex(0);
+
+    const std::string path = chosen.toStdString();
+    if (!FileExists(path)) {
+        env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()), path + " は存在しません！",
+                           platform::MessageKind::Warning);
+        return;
+    }
+    FavouriteOpening opening(FromFavourite);
+    // The folder change stops early: it re-reads the list (unless it shows that folder already)
+    // but neither clears the log nor previews entry 0.
+    ShellTreeView1->SetPath(FolderPart(path));
+    FileListBoxEx1Enter();  // the focused look while the focus stays in the box
+    SelectAndShow(FileListBoxEx1->FindEntry(QString::fromStdString(NamePart(path))));
+    FileListBoxEx1Click();
+}
+
+void TWallPaperForm::pnDelComboListClick() {
+    int next = 0;
+    const QString shown = ComboBox1->currentText();
+    if (!shown.isEmpty()) {
+        const int removed = RemoveFirstEqual(*ComboBox1, shown);
+        if (removed >= 0) next = removed;
+    }
+    if (next > ComboBox1->count() - 1) --next;
+    if (next < 0) {
+        // The last entry is gone: the list and the box stay empty and nothing is opened.
+        ComboBox1->setCurrentIndex(-1);
+        return;
+    }
+    ComboBox1->setCurrentIndex(next);
+    ComboBox1Change();
+}
+
+}  // namespace mainwindow

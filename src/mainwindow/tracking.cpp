@@ -1,0 +1,132 @@
+// Tracking the desktop's wallpaper: ReadCurrentWallPaper at start-up, WinIniChanged on every
+// change notice. The title always names the current wallpaper and says when another program
+// has changed it.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPalette>
+#include <filesystem>
+#include <system_error>
+
+#include "components/file_list_box_ex.h"
+#include "mainwindow/folder_tree.h"
+#include "mainwindow/radio_group.h"
+#include "mainwindow/wall_paper_form.h"
+#include "platform/desktop_service.h"
+#include "platform/program_paths.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr const char* kTitlePrefix = "現在の壁紙  ";  // two spaces
+constexpr const char* kNoWallpaperTitle = "現在の壁紙 (なし)";  // one space, as on every notice
+constexpr const char* kChangedByOther = "現在の壁紙は他のソフトで変更されました。";
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// The folder part of a path, up to and including its last "/"; "" when it has none.
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NamePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A folder in the one form the comparison uses: canonical, with a trailing "/". The desktop
+// records a path as it was handed over, so both sides are brought to this form (the stand-in for
+// the short, upper-cased form); a folder that does not exist stays as written.
+std::string ComparableFolder(const std::string& folder) {
+    if (folder.empty()) return folder;
+    std::string canonical = platform::CanonicalExistingPath(folder);
+    if (canonical.empty()) return folder;
+    if (canonical.back() != '/') canonical += '/';
+    return canonical;
+}
+
+}  // namespace
+
+void TWallPaperForm::ReadCurrentWallPaper() {
+    FTileWallpaper = env_.desktop.ReadDesktopInteger("TileWallpaper");
+    FWallpaperStyle = env_.desktop.ReadDesktopInteger("WallpaperStyle");
+    // A changed choice runs rgDispClick (enabling rules and a preview); other pairs change nothing.
+    if (FTileWallpaper == 0 && FWallpaperStyle == 0) rgDisp->SetItemIndex(0);
+    if (FTileWallpaper == 1 && FWallpaperStyle == 0) rgDisp->SetItemIndex(1);
+    if (FTileWallpaper == 0 && FWallpaperStyle == 2) rgDisp->SetItemIndex(2);
+
+    std::string wallpaper = env_.desktop.ReadDesktopString("Wallpaper", platform::kNoWallpaper);
+    FNoWallpaper = wallpaper == platform::kNoWallpaper;
+    // A bare file name lies in the system wallpaper folder.
+    if (!FNoWallpaper && wallpaper.find('/') == std::string::npos) wallpaper = FWinDir + "/" + wallpaper;
+    setWindowTitle(QString::fromStdString(kTitlePrefix + wallpaper));
+
+    if (FNoWallpaper) {
+        ShellTreeView1->SetPath(env_.paths.folder);
+        return;  // in particular no change at start-up
+    }
+
+    const std::string favourite = ComboBox1->count() > 0 ? ComboBox1->itemText(0).toStdString() : std::string();
+    std::string reselect;
+    if (ckStartImage->isChecked() && FileExists(favourite)) {
+        SetWallPaper(favourite);  // a picture that cannot be loaded ends the start-up sequence here
+        ShellTreeView1->SetPath(FolderPart(favourite));  // the full folder change: entry 0 first
+        reselect = favourite;
+    } else if (FileExists(WallFileName)) {
+        reselect = WallFileName;  // in the folder that the settings file chose
+    } else {
+        return;
+    }
+    FileListBoxEx1Enter();
+    // A name that is not listed leaves the list without a selection and the preview as it was.
+    SelectAndShow(FileListBoxEx1->FindEntry(QString::fromStdString(NamePart(reselect))));
+    FileListBoxEx1Click();
+}
+
+void TWallPaperForm::WinIniChanged() {
+    const std::string wallpaper = env_.desktop.ReadDesktopString("Wallpaper", "");
+    FNoWallpaper = wallpaper == platform::kNoWallpaper;
+
+    bool changedByOther = false;
+    if (FNoWallpaper) {
+        setWindowTitle(QString::fromUtf8(kNoWallpaperTitle));
+    } else if (DirectBmp) {
+        // The last apply handed a source BMP over as it is: whatever folder it lies in is ours.
+        setWindowTitle(QString::fromStdString(kTitlePrefix + wallpaper));
+    } else {
+        // Any file in the program folder (which holds Kelvane.bmp) is the program's own; a bare
+        // name has no folder part and so never is.
+        const std::string ownFolder = ComparableFolder(env_.paths.folder);
+        changedByOther = ComparableFolder(FolderPart(wallpaper)) != ownFolder;
+        setWindowTitle(QString::fromStdString(changedByOther ? wallpaper + kChangedByOther : kTitlePrefix + wallpaper));
+    }
+
+    // The title bar's colour is drawn by the window manager, so the red state shows inside the
+    // window: its text colour (labels, check boxes, group captions) turns red, and a red marker in
+    // the favourites strip says what happened.
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText,
+                     changedByOther ? QColor(Qt::red) : QApplication::palette(this).color(QPalette::WindowText));
+    setPalette(colours);
+    if (changedByOther && LbWallpaperChanged == nullptr) {
+        LbWallpaperChanged = new QLabel(QString::fromUtf8("他のソフトで変更されました"), Panel1);
+        LbWallpaperChanged->setObjectName(QStringLiteral("LbWallpaperChanged"));
+        LbWallpaperChanged->setGeometry(6, 7, 184, 15);
+        QPalette red = LbWallpaperChanged->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        LbWallpaperChanged->setPalette(red);
+    }
+    if (LbWallpaperChanged != nullptr) {
+        LbWallpaperChanged->setToolTip(QString::fromUtf8(kChangedByOther));
+        LbWallpaperChanged->setVisible(changedByOther);
+    }
+}
+
+}  // namespace mainwindow
