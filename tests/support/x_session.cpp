@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,9 @@ std::string ReadDisplayNumber(int fd, int timeoutMs) {
     return {};
 }
 
+// A test that crashes never runs its destructors: the servers it started end with it.
+void DieWithParent() { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+
 }  // namespace
 
 void StopProcess(pid_t pid) {
@@ -55,6 +59,7 @@ XSession::XSession(Options options) {
     const std::string geometry = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
     xvfb_ = fork();
     if (xvfb_ == 0) {
+        DieWithParent();
         close(fds[0]);
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, STDOUT_FILENO);
@@ -88,6 +93,7 @@ XSession::~XSession() {
 pid_t XSession::Spawn(const std::vector<std::string>& argv) const {
     const pid_t pid = fork();
     if (pid == 0) {
+        DieWithParent();
         setenv("DISPLAY", display_.c_str(), 1);
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, STDOUT_FILENO);
