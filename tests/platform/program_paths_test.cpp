@@ -6,28 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "scoped_env.h"
 #include "temp_folder.h"
 
 namespace {
 
+using platformtest::ScopedEnv;
 using platformtest::TempFolder;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        if (old) old_ = old;
-        hadOld_ = old != nullptr;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { hadOld_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
 
 TEST(ProgramPaths, FileNamesFollowTheExecutable) {
     struct Case {

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <optional>
+
+#include "platform/desktop_service.h"
+#include "platform/gnome/gnome_desktop.h"
+#include "platform/memory/memory_desktop.h"
+#include "platform/x11/x11_root_desktop.h"
+#include "scoped_env.h"
+#include "support/x_session.h"
+#include "temp_folder.h"
+
+namespace {
+
+using platformtest::ScopedEnv;
+
+enum class Backend { Memory, X11, Gnome, Refused };
+
+Backend Chosen() {
+    try {
+        std::unique_ptr<platform::DesktopService> service = platform::CreateDesktopService();
+        if (dynamic_cast<platform::MemoryDesktop*>(service.get())) return Backend::Memory;
+        if (dynamic_cast<platform::X11RootDesktop*>(service.get())) return Backend::X11;
+        if (dynamic_cast<platform::GnomeDesktop*>(service.get())) return Backend::Gnome;
+    } catch (const platform::DesktopUnavailable&) {
+        return Backend::Refused;
+    }
+    return Backend::Refused;
+}
+
+TEST(CreateDesktopService, ForcedOrDetectedFromTheSession) {
+    int argc = 1;
+    char name[] = "create_desktop_service_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    testsupport::XSession session;
+    ASSERT_TRUE(session.Ok());
+    platformtest::TempFolder folder;
+    ScopedEnv config("XDG_CONFIG_HOME", folder.Path().c_str());
+    ScopedEnv settings("GSETTINGS_BACKEND", "memory");
+    ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvane-test-bus");
+    const char* display = session.Display().c_str();
+    const char* unreachable = ":4711";
+
+    struct Case {
+        const char* name;
+        const char* forced;       // KELVANE_DESKTOP
+        const char* desktop;      // XDG_CURRENT_DESKTOP
+        const char* displayName;  // DISPLAY
+        Backend expected;
+    };
+    const Case cases[] = {
+        {"forced memory", "memory", "GNOME", display, Backend::Memory},
+        {"forced x11", "x11", "GNOME", display, Backend::X11},
+        {"forced gnome", "gnome", nullptr, display, Backend::Gnome},
+        {"forced x11 without a display", "x11", nullptr, unreachable, Backend::Refused},
+        {"unknown backend", "windows", nullptr, display, Backend::Refused},
+        {"GNOME session", nullptr, "ubuntu:GNOME", display, Backend::Gnome},
+        {"GNOME on Wayland", nullptr, "GNOME", nullptr, Backend::Gnome},
+        {"other desktop on X", nullptr, "XFCE", display, Backend::X11},
+        {"bare X", nullptr, nullptr, display, Backend::X11},
+        {"unreachable display", nullptr, nullptr, unreachable, Backend::Memory},
+        {"nothing at all", nullptr, nullptr, nullptr, Backend::Memory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv forced("KELVANE_DESKTOP", c.forced);
+        ScopedEnv desktop("XDG_CURRENT_DESKTOP", c.desktop);
+        ScopedEnv displayEnv("DISPLAY", c.displayName);
+        EXPECT_EQ(Chosen(), c.expected);
+    }
+}
+
+}  // namespace

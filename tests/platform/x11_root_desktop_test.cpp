@@ -1,0 +1,406 @@
+#include "platform/x11/x11_root_desktop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "imaging/bmp_writer.h"
+#include "imaging/smooth_stretch.h"
+#include "platform/ini_file.h"
+#include "scoped_env.h"
+#include "support/x_session.h"
+#include "temp_folder.h"
+
+// Xlib last: its macros (None, Bool, Status) clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using platform::X11RootDesktop;
+using platformtest::ScopedEnv;
+using platformtest::TempFolder;
+using testsupport::XSession;
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
+constexpr imaging::Rgb kTeal = platform::kDefaultDesktopColour;
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "x11_root_desktop_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// Runs the event loop until `done` holds, for at most a few seconds (a bound, not a measurement).
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        App().processEvents(QEventLoop::AllEvents, 20);
+        ::usleep(5000);
+    }
+    return true;
+}
+
+// A picture in which every pixel differs from its neighbours.
+imaging::Bitmap Pattern(int width, int height) {
+    imaging::Bitmap picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.SetPixel(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 11),
+                                    static_cast<std::uint8_t>(x * 3 + y * 5 + 1)});
+        }
+    }
+    return picture;
+}
+
+// A client of the test's own on the session's display.
+class TestClient {
+public:
+    explicit TestClient(const XSession& session) : display_(XOpenDisplay(session.Display().c_str())) {}
+    ~TestClient() {
+        if (display_) XCloseDisplay(display_);
+    }
+    Display* Get() const { return display_; }
+
+    imaging::Bitmap RootPicture() const {
+        Window root = XDefaultRootWindow(display_);
+        XImage* image = XGetImage(display_, root, 0, 0, kScreenWidth, kScreenHeight, ~0UL, ZPixmap);
+        imaging::Bitmap picture(kScreenWidth, kScreenHeight);
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                unsigned long pixel = XGetPixel(image, x, y);
+                picture.SetPixel(x, y, {static_cast<std::uint8_t>((pixel >> 16) & 0xFF),
+                                        static_cast<std::uint8_t>((pixel >> 8) & 0xFF),
+                                        static_cast<std::uint8_t>(pixel & 0xFF)});
+            }
+        }
+        XDestroyImage(image);
+        return picture;
+    }
+
+    std::optional<unsigned long> RootPixmap(const char* property) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        std::optional<unsigned long> pixmap;
+        XGetWindowProperty(display_, XDefaultRootWindow(display_), XInternAtom(display_, property, False), 0, 1,
+                           False, AnyPropertyType, &type, &format, &count, &remaining, &data);
+        if (data && count == 1 && format == 32) pixmap = static_cast<unsigned long>(*reinterpret_cast<long*>(data));
+        if (data) XFree(data);
+        return pixmap;
+    }
+
+    void SetRootPixmapProperty(unsigned long pixmap) const {
+        XChangeProperty(display_, XDefaultRootWindow(display_), XInternAtom(display_, "_XROOTPMAP_ID", False),
+                        XInternAtom(display_, "PIXMAP", False), 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&pixmap), 1);
+        XSync(display_, False);
+    }
+
+    bool PixmapExists(unsigned long pixmap) const {
+        auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        bool exists = XGetGeometry(display_, pixmap, &root, &x, &y, &w, &h, &border, &depth) != 0;
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return exists;
+    }
+
+private:
+    Display* display_;
+};
+
+// Another program sets a plain red root pixmap the way well-behaved setters do, from a connection
+// of its own that it then closes.
+unsigned long SetForeignRootPixmap(const XSession& session) {
+    Display* display = XOpenDisplay(session.Display().c_str());
+    Window root = XDefaultRootWindow(display);
+    const int screen = XDefaultScreen(display);
+    Pixmap pixmap = XCreatePixmap(display, root, kScreenWidth, kScreenHeight,
+                                  static_cast<unsigned>(XDefaultDepth(display, screen)));
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XSetForeground(display, gc, 0xFF0000);
+    XFillRectangle(display, pixmap, gc, 0, 0, kScreenWidth, kScreenHeight);
+    XFreeGC(display, gc);
+    const Atom pixmapType = XInternAtom(display, "PIXMAP", False);
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+        XChangeProperty(display, root, XInternAtom(display, name, False), pixmapType, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&pixmap), 1);
+    }
+    XSetWindowBackgroundPixmap(display, root, pixmap);
+    XClearWindow(display, root);
+    XSetCloseDownMode(display, RetainPermanent);
+    XCloseDisplay(display);
+    return pixmap;
+}
+
+// Where two pictures differ first, for a readable failure.
+std::string FirstDifference(const imaging::Bitmap& actual, const imaging::Bitmap& expected) {
+    for (int y = 0; y < expected.Height(); ++y) {
+        for (int x = 0; x < expected.Width(); ++x) {
+            imaging::Rgb a = actual.Pixel(x, y);
+            imaging::Rgb e = expected.Pixel(x, y);
+            if (!(a == e)) {
+                return "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.red) + "," +
+                       std::to_string(a.green) + "," + std::to_string(a.blue) + " instead of " +
+                       std::to_string(e.red) + "," + std::to_string(e.green) + "," + std::to_string(e.blue);
+            }
+        }
+    }
+    return "";
+}
+
+class X11RootDesktopTest : public testing::Test {
+protected:
+    X11RootDesktopTest() : session_(XSession::Options{kScreenWidth, kScreenHeight, false}) {
+        App();
+        config_.emplace("XDG_CONFIG_HOME", folder_.File("config").c_str());
+    }
+
+    // No session bus answers in these tests: the screen-saver query asks the X server.
+    ScopedEnv noBus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvane-test-bus"};
+
+    std::string WritePicture(const std::string& name, const imaging::Bitmap& picture) {
+        std::string path = folder_.File(name);
+        imaging::WriteBmpFile(picture, path);
+        return path;
+    }
+
+    std::string StorePath() const { return folder_.File("config/kelvane/desktop.ini"); }
+
+    TempFolder folder_;
+    XSession session_;
+    std::optional<ScopedEnv> config_;
+};
+
+TEST_F(X11RootDesktopTest, DrawsEachStyleOnTheRootAndPublishesIt) {
+    ASSERT_TRUE(session_.Ok());
+    // The expected screen, pixel by pixel from the picture.
+    using Expectation = std::function<imaging::Bitmap(const imaging::Bitmap&)>;
+    auto screenOf = [](const std::function<imaging::Rgb(int, int)>& pixel) {
+        imaging::Bitmap screen(kScreenWidth, kScreenHeight);
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) screen.SetPixel(x, y, pixel(x, y));
+        }
+        return screen;
+    };
+    auto centred = [&](int left, int top) -> Expectation {
+        return [=](const imaging::Bitmap& picture) {
+            return screenOf([&](int x, int y) {
+                const int px = x - left;
+                const int py = y - top;
+                const bool inside = px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height();
+                return inside ? picture.Pixel(px, py) : kTeal;
+            });
+        };
+    };
+    const Expectation tiled = [&](const imaging::Bitmap& picture) {
+        return screenOf([&](int x, int y) { return picture.Pixel(x % picture.Width(), y % picture.Height()); });
+    };
+    const Expectation stretched = [](const imaging::Bitmap& picture) {
+        imaging::Bitmap screen = picture;
+        imaging::SmoothStretch(screen, kScreenWidth, kScreenHeight);
+        return screen;
+    };
+    struct Case {
+        const char* name;
+        const char* tile;
+        const char* style;
+        int width;
+        int height;
+        Expectation expected;
+    };
+    const Case cases[] = {
+        // Odd differences are halved with ties to even: 109.5 -> 110, 94.5 -> 94.
+        {"centre, smaller", "0", "0", 101, 51, centred(110, 94)},
+        // Larger than the screen: cut at the edges; -40.5 -> -40, -30.5 -> -30.
+        {"centre, larger", "0", "0", 401, 301, centred(-40, -30)},
+        {"tile", "1", "0", 70, 50, tiled},
+        {"stretch", "0", "2", 101, 51, stretched},
+        {"another pair centres", "0", "6", 33, 17, centred(144, 112)},
+    };
+
+    X11RootDesktop desktop(session_.Display());
+    EXPECT_EQ(desktop.StorePath(), StorePath());
+    int notices = 0;
+    desktop.Subscribe([&] { ++notices; });
+    TestClient client(session_);
+    std::optional<unsigned long> previousPixmap;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const imaging::Bitmap picture = Pattern(c.width, c.height);
+        const std::string path = WritePicture(std::string(c.name) + ".bmp", picture);
+        desktop.WriteDesktopValue("TileWallpaper", c.tile);
+        desktop.WriteDesktopValue("WallpaperStyle", c.style);
+        const int noticesBefore = notices;
+        desktop.SetDeskWallpaper(path);
+        EXPECT_EQ(notices, noticesBefore + 1) << "the notice comes inside the call";
+
+        EXPECT_EQ(FirstDifference(client.RootPicture(), c.expected(picture)), "");
+
+        std::optional<unsigned long> published = client.RootPixmap("_XROOTPMAP_ID");
+        ASSERT_TRUE(published.has_value());
+        EXPECT_EQ(client.RootPixmap("ESETROOT_PMAP_ID"), published);
+        EXPECT_TRUE(client.PixmapExists(*published));
+        if (previousPixmap && *previousPixmap != *published) {
+            EXPECT_FALSE(client.PixmapExists(*previousPixmap)) << "the previous pixmap of ours was kept";
+        }
+        previousPixmap = published;
+        EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), path);
+        EXPECT_EQ(platform::IniFile(StorePath()).ReadString("Desktop", "Wallpaper", ""), path);
+    }
+
+    // Removal: the desktop colour alone, and the marker for no wallpaper.
+    desktop.WriteDesktopValue("Wallpaper", platform::kNoWallpaper);
+    desktop.SetDeskWallpaper("");
+    imaging::Bitmap plain(kScreenWidth, kScreenHeight);
+    plain.Fill(kTeal);
+    EXPECT_EQ(FirstDifference(client.RootPicture(), plain), "");
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), platform::kNoWallpaper);
+}
+
+TEST_F(X11RootDesktopTest, ReadsTheStoreWithTheProfileRules) {
+    ASSERT_TRUE(session_.Ok());
+    X11RootDesktop desktop(session_.Display());
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "(なし)"), "(なし)");
+    EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), -1);
+    platformtest::WriteText(StorePath(), "[desktop]\ntilewallpaper = 1\nWallpaperStyle=two\nWallpaper=pic.bmp\n");
+    EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 1);
+    EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), -1);
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "pic.bmp");
+    EXPECT_EQ(desktop.DesktopColour(), kTeal);
+}
+
+TEST_F(X11RootDesktopTest, OtherProgramsChangesReachTheListener) {
+    ASSERT_TRUE(session_.Ok());
+    X11RootDesktop desktop(session_.Display());
+    const std::string ours = WritePicture("ours.bmp", Pattern(40, 30));
+    int notices = 0;
+    desktop.Subscribe([&] { ++notices; });
+    desktop.SetDeskWallpaper(ours);
+    ASSERT_EQ(notices, 1);
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::string store = StorePath();
+    const Change changes[] = {
+        {"store rewritten in place by another process",
+         [&] { ASSERT_EQ(std::system(("printf '[Desktop]\\nWallpaper=/a.bmp\\n' > '" + store + "'").c_str()), 0); }},
+        {"store replaced by a rename in another process",
+         [&] {
+             ASSERT_EQ(std::system(("printf '[Desktop]\\nWallpaper=/b.bmp\\n' > '" + store + ".new' && mv '" + store +
+                                    ".new' '" + store + "'")
+                                       .c_str()),
+                       0);
+         }},
+        {"store edited again after the rename",
+         [&] { ASSERT_EQ(std::system(("printf 'TileWallpaper=1\\n' >> '" + store + "'").c_str()), 0); }},
+        {"another client's root pixmap", [&] { SetForeignRootPixmap(session_); }},
+        {"another client's root pixmap again", [&] { SetForeignRootPixmap(session_); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const int before = notices;
+        change.make();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return notices > before; })) << "no notice arrived";
+    }
+    // Another program's pixmap is in place: the picture is no longer ours and its file is unknown.
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), "");
+
+    // Our own apply is ours again. Its echoes (the root property, the store's file watch) raise no
+    // further notice and do not count as another program's change.
+    desktop.SetDeskWallpaper(ours);
+    const int afterOwn = notices;
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), ours);  // its round trip brings the echo in
+    App().processEvents();
+    EXPECT_EQ(notices, afterOwn);
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), ours);
+
+    // Setters reuse pixmap ids: another program naming the very id of ours is still another program.
+    TestClient client(session_);
+    std::optional<unsigned long> id = client.RootPixmap("_XROOTPMAP_ID");
+    ASSERT_TRUE(id.has_value());
+    client.SetRootPixmapProperty(*id);
+    // A round trip of ours may read the notice off the connection before the event loop sees it;
+    // it must arrive all the same.
+    desktop.ReadDesktopInteger("TileWallpaper");
+    desktop.ScreenSaverRunning();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return notices > afterOwn; }));
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), "");
+}
+
+TEST_F(X11RootDesktopTest, AtSessionStartDrawsTheStoredWallpaperOnABareRootOnly) {
+    ASSERT_TRUE(session_.Ok());
+    const imaging::Bitmap picture = Pattern(70, 50);
+    const std::string path = WritePicture("stored.bmp", picture);
+    std::filesystem::create_directories(folder_.File("config/kelvane"));
+    platformtest::WriteText(StorePath(),
+                            "[Desktop]\nWallpaper=" + path + "\nTileWallpaper=1\nWallpaperStyle=0\n");
+    TestClient client(session_);
+    ASSERT_FALSE(client.RootPixmap("_XROOTPMAP_ID").has_value()) << "the display is not fresh";
+
+    std::optional<unsigned long> drawn;
+    {
+        X11RootDesktop desktop(session_.Display());
+        imaging::Bitmap expected(kScreenWidth, kScreenHeight);
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) expected.SetPixel(x, y, picture.Pixel(x % 70, y % 50));
+        }
+        EXPECT_EQ(FirstDifference(client.RootPicture(), expected), "");
+        drawn = client.RootPixmap("_XROOTPMAP_ID");
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), path);
+    }
+    // The program ended; the pixmap outlives it, and the next start leaves the root alone.
+    EXPECT_TRUE(client.PixmapExists(*drawn));
+    {
+        X11RootDesktop desktop(session_.Display());
+        EXPECT_EQ(client.RootPixmap("_XROOTPMAP_ID"), drawn);
+        EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), path);
+    }
+    // Another program's wallpaper is respected at start, and the stored file is not ours to claim.
+    const unsigned long foreign = SetForeignRootPixmap(session_);
+    {
+        X11RootDesktop desktop(session_.Display());
+        EXPECT_EQ(client.RootPixmap("_XROOTPMAP_ID"), foreign);
+        EXPECT_EQ(client.RootPicture().Pixel(5, 5), (imaging::Rgb{0xFF, 0, 0}));
+        EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), "");
+    }
+}
+
+TEST_F(X11RootDesktopTest, ScreenSaverQueryFollowsXset) {
+    ASSERT_TRUE(session_.Ok());
+    // No session bus answers here (see the fixture), so the server's MIT-SCREEN-SAVER state decides.
+    X11RootDesktop desktop(session_.Display());
+    EXPECT_FALSE(desktop.ScreenSaverRunning());
+    ASSERT_EQ(session_.Run("xset s activate"), 0);
+    EXPECT_TRUE(desktop.ScreenSaverRunning());
+    ASSERT_EQ(session_.Run("xset s reset"), 0);
+    EXPECT_FALSE(desktop.ScreenSaverRunning());
+}
+
+TEST(X11RootDesktopUnavailable, ADisplayThatCannotBeReachedIsReported) {
+    try {
+        X11RootDesktop desktop(":4711");
+        FAIL() << "no error";
+    } catch (const platform::DesktopUnavailable& error) {
+        EXPECT_NE(std::string(error.what()).find(":4711"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
