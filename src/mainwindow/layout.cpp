@@ -279,6 +279,14 @@ void TWallPaperForm::WireHandlers() {
             guarded(&TWallPaperForm::FileListBoxEx1DblClick));
     connect(FileListBoxEx1, &components::TFileListBoxEx::Enter, this, guarded(&TWallPaperForm::FileListBoxEx1Enter));
     connect(FileListBoxEx1, &components::TFileListBoxEx::Exit, this, guarded(&TWallPaperForm::FileListBoxEx1Exit));
+    // The selected row's colours start as the focused pair (clHighlight, clWhite).
+    SelBrushColor = FileListBoxEx1->palette().color(QPalette::Active, QPalette::Highlight);
+    SelFontColor = Qt::white;
+    // Row drawing runs inside painting, where no message box may appear: it throws nothing.
+    FileListBoxEx1->OnDrawItem = [this](components::TFileListBoxEx& control, QPainter& canvas, int index,
+                                        const QRect& rect, components::OwnerDrawState state) {
+        FileListBoxEx1DrawItem(control, canvas, index, rect, state);
+    };
     connect(PageControl1, &QTabWidget::currentChanged, this, guarded(&TWallPaperForm::PageControl1Change));
 
     connect(ComboBox1, &QComboBox::activated, this, guarded(&TWallPaperForm::ComboBox1Change));

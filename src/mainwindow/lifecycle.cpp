@@ -98,7 +98,8 @@ void TWallPaperForm::pmnVersionClick() {
 
 void TWallPaperForm::pMnExitClick() {
     SaveSettings();  // a failing save ends the handler here: the program goes on
-    QCoreApplication::quit();
+    // exit, not quit: Qt's quit first asks every visible window to close, which this one refuses.
+    QCoreApplication::exit(0);
 }
 
 void TWallPaperForm::PageControl1Change() {

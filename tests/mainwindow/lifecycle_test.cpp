@@ -1,0 +1,225 @@
+// The window's life: start-up, showing and hiding, the log page's key, the exit command, the
+// About box, and errors during start-up.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <filesystem>
+#include <fstream>
+
+#include "components/file_list_box_ex.h"
+#include "components/tray_icon.h"
+#include "components/window_messages.h"
+#include "form_fixture.h"
+#include "mainwindow/folder_tree.h"
+
+namespace {
+
+using testsupport::FormFixture;
+
+class LifecycleTest : public FormFixture {
+protected:
+    bool SettingsTabShown() {
+        return Form().PageControl1->isTabVisible(Form().PageControl1->indexOf(Form().TabSheet2));
+    }
+
+    // Runs `handler` inside the application's event loop; the result is 0 when the handler ended
+    // the loop (QCoreApplication::quit), 7 when the loop had to be ended after it.
+    int RunInEventLoop(const std::function<void()>& handler) {
+        QObject context;  // its end drops whatever call has not run
+        QTimer::singleShot(0, &context, [&] {
+            handler();
+            // Posted now, so it runs in a later pass of the loop, which an exit has already ended.
+            QTimer::singleShot(0, &context, [] { QCoreApplication::exit(7); });
+        });
+        return QApplication::exec();
+    }
+};
+
+TEST_F(LifecycleTest, StartUpLeavesTheFirstPageTheBlueIconAndTheTrayEntry) {
+    auto& form = CreateForm();
+
+    EXPECT_EQ(form.size(), QSize(609, 442));
+    EXPECT_EQ(form.pos(), QPoint(72, 42));
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+    EXPECT_FALSE(SettingsTabShown());
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_TRUE(TrayShows(":/icons/BLUE.png"));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    const auto* shown = notificationArea.Shown(static_cast<std::uint32_t>(form.TrayIcon1->IconID()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Tip().toStdString(), "壁紙変更");
+    EXPECT_EQ(form.TrayIcon1->RBPopupMenu(), form.PopupMenu1);
+    EXPECT_EQ(form.TrayIcon1->LBPopupMenu(), form.DmyRightPopupMenu);
+    EXPECT_TRUE(form.DmyRightPopupMenu->actions().isEmpty());
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(LifecycleTest, TrayMenuHoldsItsItemsInOrder) {
+    auto& form = CreateForm();
+    std::vector<std::string> items;
+    for (const QAction* action : form.PopupMenu1->actions())
+        items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"設定画面(&T)", "-", "ファイルリスト更新(&R)", "バージョン(&A)", "-",
+                                               "終了(&X)"}));
+    ASSERT_EQ(form.PopupMenu2->actions().size(), 1);
+    EXPECT_EQ(form.PopupMenu2->actions()[0]->text().toStdString(), "リストから削除する(&D)");
+}
+
+TEST_F(LifecycleTest, NoNotificationAreaMeansNoWindow) {
+    notificationArea.SetRefused(components::NIM_ADD, true);
+    EXPECT_THROW(CreateForm(), components::ENotifyIconError);
+}
+
+TEST_F(LifecycleTest, CloseAndMinimizeOnlyHideAndTheTrayMenuShowsAgain) {
+    auto& form = CreateForm();
+    form.show();
+    ASSERT_TRUE(form.isVisible());
+
+    EXPECT_FALSE(form.close());  // the request is refused
+    EXPECT_FALSE(form.isVisible());
+    form.pMnFormShow->trigger();
+    EXPECT_TRUE(form.isVisible());
+
+    form.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+    form.pMnFormShow->trigger();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(LifecycleTest, HiddenOnTheLogPageComesBackOnTheLogPage) {
+    auto& form = CreateForm();
+    form.show();
+    form.FileListBoxEx1KeyDown(Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier);
+    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    form.close();
+    form.pMnFormShow->trigger();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* control;  // where the key is pressed
+    bool toggles;
+};
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+
+class LogPageKeyTest : public LifecycleTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(LogPageKeyTest, CtrlAndKeypadZeroToggleTheSettingsTab) {
+    const KeyCase& c = GetParam();
+    auto& form = CreateForm();
+    const std::map<std::string, QWidget*> controls = {
+        {"list", form.FileListBoxEx1}, {"tree", form.ShellTreeView1}, {"log", form.Memo1},
+        {"favourites", form.ComboBox1}, {"minutes", form.SpnEdMin}};
+    QWidget* target = controls.at(c.control);
+
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(target, &event);
+        EXPECT_EQ(SettingsTabShown(), c.toggles && press == 1);
+    }
+}
+
+const Qt::KeyboardModifiers kCtrlKeypad = Qt::ControlModifier | Qt::KeypadModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LogPageKeyTest,
+    ::testing::Values(KeyCase{"InTheList", Qt::Key_0, kCtrlKeypad, "list", true},
+                      KeyCase{"InTheTree", Qt::Key_0, kCtrlKeypad, "tree", true},
+                      KeyCase{"InTheLog", Qt::Key_0, kCtrlKeypad, "log", true},
+                      KeyCase{"WithShift", Qt::Key_0, kCtrlKeypad | Qt::ShiftModifier, "list", false},
+                      KeyCase{"WithAlt", Qt::Key_0, kCtrlKeypad | Qt::AltModifier, "list", false},
+                      KeyCase{"MainKeyboardZero", Qt::Key_0, Qt::ControlModifier, "list", false},
+                      KeyCase{"WithoutCtrl", Qt::Key_0, Qt::KeypadModifier, "list", false},
+                      KeyCase{"KeypadOne", Qt::Key_1, kCtrlKeypad, "list", false},
+                      KeyCase{"InTheFavouritesBox", Qt::Key_0, kCtrlKeypad, "favourites", false},
+                      KeyCase{"InAnIntervalField", Qt::Key_0, kCtrlKeypad, "minutes", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, HidingTheDisplayedLogPageBringsTheFirstPageBack) {
+    auto& form = CreateForm();
+    form.FileListBoxEx1KeyDown(Qt::Key_0, kCtrlKeypad);
+    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    form.FileListBoxEx1KeyDown(Qt::Key_0, kCtrlKeypad);
+    EXPECT_FALSE(SettingsTabShown());
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+}
+
+TEST_F(LifecycleTest, ExitSavesAndEndsTheEventLoop) {
+    auto& form = CreateForm();
+    EXPECT_EQ(RunInEventLoop([&] { form.pMnExit->trigger(); }), 0);
+    EXPECT_NE(ReadSettings().find("[Form]"), std::string::npos);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(LifecycleTest, ExitWithAReadOnlySettingsFileReportsTheFileAndGoesOn) {
+    WriteSettings("[Form]\nLeft=10\n");
+    std::filesystem::permissions(SettingsFile(), std::filesystem::perms::owner_read);
+    auto& form = CreateForm();
+
+    EXPECT_EQ(RunInEventLoop([&] { form.sbExit->click(); }), 7);  // the program did not end
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Last().caption, "Kelvane");
+    EXPECT_EQ(messages.Last().text, std::filesystem::absolute(SettingsFile()).string() + " に書き込めません.");
+    EXPECT_EQ(messages.Last().kind, platform::MessageKind::Error);
+    EXPECT_EQ(ReadSettings(), "[Form]\nLeft=10\n");
+
+    // The exit command can be tried again once the file can be written.
+    std::filesystem::permissions(SettingsFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(RunInEventLoop([&] { form.pMnExit->trigger(); }), 0);
+}
+
+TEST_F(LifecycleTest, ABrokenBackgroundFileStopsTheStartUpSequenceButNotTheProgram) {
+    const std::string background = ProgramFolder() + "broken.bmp";
+    std::ofstream(background) << "not a picture";
+    WriteSettings("[Option]\nbmpSize=1\n[File]\nBackBmp=" + background + "\n");
+    auto& form = CreateForm();
+
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_NE(messages.Last().text.find(background), std::string::npos) << messages.Last().text;
+    // Steps after the failing one did not run: bmpSize was not read, the icon was not set.
+    EXPECT_FALSE(form.FbmpSize);
+    EXPECT_TRUE(form.TrayIcon1->Icon().isNull());
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+    EXPECT_FALSE(SettingsTabShown());
+
+    form.show();
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(LifecycleTest, TheAboutBoxShowsTheProgramAndItsIcon) {
+    auto& form = CreateForm();
+    form.pmnVersion->trigger();
+    auto* box = form.findChild<QMessageBox*>(QStringLiteral("AboutBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(box->text().toStdString(), "Kelvane");
+    EXPECT_FALSE(box->iconPixmap().isNull());
+    box->close();
+}
+
+}  // namespace

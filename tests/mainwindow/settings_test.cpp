@@ -1,0 +1,210 @@
+// LoadSettings and SaveSettings through the window: defaults, clamping, the -1 markers, the
+// favourites keys and the keys that a save leaves alone.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <optional>
+#include <sstream>
+
+#include "form_fixture.h"
+#include "mainwindow/radio_group.h"
+
+namespace {
+
+// The section and key lines of an INI text, in order, without blank lines.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Favourites(const QComboBox& box) {
+    std::vector<std::string> items;
+    for (int i = 0; i < box.count(); ++i) items.push_back(box.itemText(i).toStdString());
+    return items;
+}
+
+class SettingsTest : public testsupport::FormFixture {};
+
+TEST_F(SettingsTest, FirstStartTakesTheDefaultsAndTheFirstSaveWritesEveryKeyInOrder) {
+    auto& form = CreateForm();
+    EXPECT_EQ(form.pos(), QPoint(72, 42));
+    EXPECT_EQ(form.rgAutoChange->ItemIndex(), 0);
+    EXPECT_EQ(form.SpnEdMin->value(), 1);
+    EXPECT_EQ(form.SpnEdSec->value(), 30);
+    EXPECT_FALSE(form.ckRandomShow->isChecked());
+    EXPECT_FALSE(form.ckImageSize->isChecked());
+    EXPECT_FALSE(form.ckStartImage->isChecked());
+    EXPECT_FALSE(form.ckBlank->isChecked());
+    EXPECT_FALSE(form.FbmpSize);
+    EXPECT_EQ(form.BackBmpFile, "C:\\WINDOWS\\花見.bmp");
+    EXPECT_TRUE(form.BackBitmap.Empty());
+    EXPECT_EQ(form.ComboBox1->count(), 0);
+    EXPECT_EQ(form.ComboBox1->currentText().toStdString(), "");
+    EXPECT_EQ(form.WallFileName, "");
+    EXPECT_TRUE(messages.messages.empty());
+
+    form.SaveSettings();
+    EXPECT_EQ(Lines(ReadSettings()),
+              (std::vector<std::string>{"[Form]", "Left=72", "Top=42", "[Option]", "Minute=1", "Second=30", "Auto=0",
+                                        "Random=0", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0", "[File]", "Count=0",
+                                        "BackBmp=C:\\WINDOWS\\花見.bmp"}));
+}
+
+struct LoadCase {
+    const char* name;
+    const char* settings;
+    QPoint position;
+    int minute;
+    int second;
+    int mode;
+    bool random;
+};
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+
+class LoadSettingsTest : public SettingsTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadSettingsTest, ValuesReachTheControlsInTheirRanges) {
+    const LoadCase& c = GetParam();
+    WriteSettings(c.settings);
+    auto& form = CreateForm();
+    EXPECT_EQ(form.pos(), c.position);
+    EXPECT_EQ(form.SpnEdMin->value(), c.minute);
+    EXPECT_EQ(form.SpnEdSec->value(), c.second);
+    EXPECT_EQ(form.rgAutoChange->ItemIndex(), c.mode);
+    EXPECT_EQ(form.ckRandomShow->isChecked(), c.random);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, LoadSettingsTest,
+    ::testing::Values(
+        LoadCase{"Saved", "[Form]\nLeft=5\nTop=6\n[Option]\nMinute=7\nSecond=8\nAuto=1\nRandom=1\n", {5, 6}, 7, 8, 1, true},
+        LoadCase{"MinusOneIsAMissingPosition", "[Form]\nLeft=-1\nTop=300\n", {72, 300}, 1, 30, 0, false},
+        LoadCase{"OffScreenPositionIsKept", "[Form]\nLeft=-5000\nTop=9000\n", {-5000, 9000}, 1, 30, 0, false},
+        LoadCase{"MinutesAboveTheRange", "[Option]\nMinute=500\nSecond=75\n", {72, 42}, 120, 60, 0, false},
+        LoadCase{"MinutesBelowTheRange", "[Option]\nMinute=-5\nSecond=-2\n", {72, 42}, 0, 0, 0, false},
+        LoadCase{"MinusOneIntervalGivesTheDefaults", "[Option]\nMinute=-1\nSecond=-1\n", {72, 42}, 1, 30, 0, false},
+        LoadCase{"HexadecimalMinutes", "[Option]\nMinute=0x10\nSecond=0X0a\n", {72, 42}, 16, 10, 0, false},
+        LoadCase{"DamagedValuesGiveTheDefaults", "[Option]\nMinute=abc\nSecond=1.5\nAuto=x\nRandom=yes\n", {72, 42}, 1,
+                 30, 0, false},
+        LoadCase{"ModeAboveTheRange", "[Option]\nAuto=5\n", {72, 42}, 1, 30, 1, false},
+        LoadCase{"ModeBelowTheRange", "[Option]\nAuto=-3\n", {72, 42}, 1, 30, -1, false},
+        LoadCase{"MinusOneModeIsMissing", "[Option]\nAuto=-1\n", {72, 42}, 1, 30, 0, false},
+        LoadCase{"AnyNonZeroIsTrue", "[Option]\nRandom=2\n", {72, 42}, 1, 30, 0, true},
+        LoadCase{"NamesMatchWithoutCase", "[OPTION]\nminute=9\nRANDOM=1\n", {72, 42}, 9, 30, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, OptionsReachTheirCheckBoxesAndFbmpSize) {
+    WriteSettings("[Option]\nbmpSize=1\nStartFlag=1\nBackBmpFlag=1\n");
+    auto& form = CreateForm();
+    EXPECT_TRUE(form.FbmpSize);
+    EXPECT_TRUE(form.ckImageSize->isChecked());
+    EXPECT_TRUE(form.ckStartImage->isChecked());
+    EXPECT_TRUE(form.ckBlank->isChecked());
+}
+
+TEST_F(SettingsTest, FavouritesCountReadsEveryKeyUpToIt) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"MissingKeysAreEmptyEntries", "[File]\nCount=3\n0=/p/a.jpg\n", {"/p/a.jpg", "", ""}},
+        {"KeysAboveCountAreIgnored", "[File]\nCount=1\n0=/p/a.jpg\n1=/p/b.jpg\n", {"/p/a.jpg"}},
+        {"ZeroCount", "[File]\nCount=0\n0=/p/a.jpg\n", {}},
+        {"NegativeCount", "[File]\nCount=-2\n0=/p/a.jpg\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.file);
+        auto& form = CreateForm();
+        EXPECT_EQ(Favourites(*form.ComboBox1), c.items);
+        EXPECT_EQ(form.ComboBox1->currentText().toStdString(), c.items.empty() ? "" : c.items[0]);
+        DestroyForm();
+    }
+}
+
+TEST_F(SettingsTest, AShorterListLeavesTheOldKeysWhichTheNextStartIgnores) {
+    WriteSettings("[File]\nCount=5\n0=/p/0.jpg\n1=/p/1.jpg\n2=/p/2.jpg\n3=/p/3.jpg\n4=/p/4.jpg\n");
+    auto& form = CreateForm();
+    for (int i = 0; i < 3; ++i) form.ComboBox1->removeItem(2);
+    form.SaveSettings();
+
+    const std::string saved = ReadSettings();
+    EXPECT_NE(saved.find("Count=2\n"), std::string::npos);
+    EXPECT_NE(saved.find("4=/p/4.jpg\n"), std::string::npos);
+    DestroyForm();
+
+    auto& restarted = CreateForm();
+    EXPECT_EQ(Favourites(*restarted.ComboBox1), (std::vector<std::string>{"/p/0.jpg", "/p/1.jpg"}));
+}
+
+TEST_F(SettingsTest, DirAndFNameAreWrittenOnlyForAnAppliedPicture) {
+    auto& form = CreateForm();
+    form.SaveSettings();
+    EXPECT_EQ(ReadSettings().find("Dir="), std::string::npos);
+    EXPECT_EQ(ReadSettings().find("FName="), std::string::npos);
+
+    form.WallFileName = "/pictures/夏/海.jpg";
+    form.SaveSettings();
+    EXPECT_NE(ReadSettings().find("Dir=/pictures/夏/\nFName=/pictures/夏/海.jpg\n"), std::string::npos);
+
+    // An empty source leaves the old values as they are.
+    form.WallFileName.clear();
+    form.BackBmpFile.clear();
+    form.SaveSettings();
+    EXPECT_NE(ReadSettings().find("Dir=/pictures/夏/\nFName=/pictures/夏/海.jpg\n"), std::string::npos);
+    EXPECT_NE(ReadSettings().find("BackBmp=C:\\WINDOWS\\花見.bmp"), std::string::npos);
+}
+
+TEST_F(SettingsTest, AnExistingBackgroundIsLoadedAndAMissingOneKeepsItsPath) {
+    const std::string background = WriteBmp(PictureFolder() + "back.bmp", 3, 2, {1, 2, 3});
+    WriteSettings("[File]\nBackBmp=" + background + "\nFName=/gone/x.jpg\n");
+    auto& form = CreateForm();
+    EXPECT_EQ(form.BackBmpFile, background);
+    EXPECT_EQ(form.BackBitmap.Width(), 3);
+    EXPECT_EQ(form.BackBitmap.Pixel(0, 0), (imaging::Rgb{1, 2, 3}));
+    EXPECT_EQ(form.BackDialogFolder, PictureFolder());
+    EXPECT_EQ(form.WallFileName, "/gone/x.jpg");
+    DestroyForm();
+
+    WriteSettings("[File]\nBackBmp=/gone/back.bmp\n");
+    auto& again = CreateForm();
+    EXPECT_EQ(again.BackBmpFile, "/gone/back.bmp");
+    EXPECT_TRUE(again.BackBitmap.Empty());
+    EXPECT_EQ(again.BackDialogFolder, "");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(SettingsTest, ASavedFileIsReadBackAsItWasSaved) {
+    auto& form = CreateForm();
+    form.move(100, 200);
+    form.SpnEdMin->setValue(12);
+    form.SpnEdSec->setValue(34);
+    form.rgAutoChange->SetItemIndex(1);
+    form.ckRandomShow->setChecked(true);
+    form.ckImageSize->setChecked(true);
+    form.ckStartImage->setChecked(true);
+    form.ComboBox1->addItem(QStringLiteral("/p/お気に入り.jpg"));
+    form.ComboBox1->addItem(QString());
+    form.WallFileName = "/p/a.bmp";
+    form.SaveSettings();
+    DestroyForm();
+
+    auto& restarted = CreateForm();
+    EXPECT_EQ(restarted.pos(), QPoint(100, 200));
+    EXPECT_EQ(restarted.SpnEdMin->value(), 12);
+    EXPECT_EQ(restarted.SpnEdSec->value(), 34);
+    EXPECT_EQ(restarted.rgAutoChange->ItemIndex(), 1);
+    EXPECT_TRUE(restarted.ckRandomShow->isChecked());
+    EXPECT_TRUE(restarted.FbmpSize);
+    EXPECT_TRUE(restarted.ckStartImage->isChecked());
+    EXPECT_EQ(Favourites(*restarted.ComboBox1), (std::vector<std::string>{"/p/お気に入り.jpg", ""}));
+    EXPECT_EQ(restarted.WallFileName, "/p/a.bmp");
+}
+
+}  // namespace

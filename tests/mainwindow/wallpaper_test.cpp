@@ -1,0 +1,259 @@
+// Applying and removing the wallpaper: the desktop calls and their order, the decision between
+// the converted file and the source BMP, the notice nested in an apply, failures, removal.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "components/file_list_box_ex.h"
+#include "form_fixture.h"
+#include "imaging/bmp_reader.h"
+#include "mainwindow/radio_group.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const imaging::Rgb kOrange{200, 100, 50};
+
+class WallpaperTest : public testsupport::FormFixture {
+protected:
+    // The desktop's state as a listener sees it at each notice during an apply or a removal.
+    struct Notice {
+        std::string wallpaper;  // Win.ini's Wallpaper at that moment
+        std::string title;
+        bool red = false;
+        bool busy = false;
+    };
+
+    // Listens before the window does, so it sees each notice before WinIniChanged; it records
+    // from StartRecording() on.
+    WallpaperTest() {
+        desktop.Subscribe([this] {
+            if (!recording_) return;
+            notices.push_back({desktop.StoredValue("Wallpaper"), Title(), TrayShows(":/icons/RED.png"),
+                               QApplication::overrideCursor() != nullptr});
+        });
+    }
+    void StartRecording() {
+        notices.clear();
+        recording_ = true;
+    }
+
+    std::vector<Notice> notices;
+
+private:
+    bool recording_ = false;
+};
+
+TEST_F(WallpaperTest, EachDisplayModeWritesItsStylePairBeforeTheBroadcastAndTheHandOver) {
+    const struct {
+        int mode;
+        const char* tile;
+        const char* style;
+    } cases[] = {{0, "0", "0"}, {1, "1", "0"}, {2, "0", "2"}, {-1, "0", "2"}};
+    const std::string picture = WriteJpeg(PictureFolder() + "a.jpg", 40, 30, kOrange);
+    auto& form = CreateForm();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        form.rgDisp->SetItemIndex(c.mode);
+        desktop.ClearCalls();
+        form.SetWallPaper(picture);
+        EXPECT_EQ(desktop.ChangeCalls(),
+                  (std::vector<std::string>{std::string("WriteDesktopValue TileWallpaper=") + c.tile,
+                                            std::string("WriteDesktopValue WallpaperStyle=") + c.style,
+                                            "BroadcastChange", "SetDeskWallpaper " + ConvertedWallpaper()}));
+        EXPECT_EQ(std::to_string(form.FTileWallpaper), c.tile);
+        EXPECT_EQ(std::to_string(form.FWallpaperStyle), c.style);
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+struct DecisionRow {
+    const char* name;
+    bool jpeg;
+    bool gapFill;
+    bool bmpSize;
+    bool direct;  // the source BMP itself goes to the desktop, nothing is written
+};
+void PrintTo(const DecisionRow& c, std::ostream* out) { *out << c.name; }
+
+
+class DecisionTest : public WallpaperTest, public ::testing::WithParamInterface<DecisionRow> {};
+
+TEST_P(DecisionTest, TheDesktopGetsTheConvertedFileOrTheSourceBmp) {
+    const DecisionRow& row = GetParam();
+    const std::string source = row.jpeg ? WriteJpeg(PictureFolder() + "picture.JPG", 400, 200, kOrange)
+                                        : WriteBmp(PictureFolder() + "picture.bmp", 400, 200, kOrange);
+    const std::string background = WriteBmp(PictureFolder() + "back.bmp", 8, 8, {0, 0, 255});
+    WriteSettings("[Option]\nBackBmpFlag=" + std::string(row.gapFill ? "1" : "0") + "\n[File]\nBackBmp=" +
+                  background + "\n");
+    auto& form = CreateForm();
+    form.ckImageSize->setChecked(row.bmpSize);
+    ASSERT_EQ(form.GapFillActive(), row.gapFill);
+    ASSERT_EQ(form.FbmpSize, row.bmpSize);
+
+    form.SetWallPaper(source);
+
+    const std::string target = row.direct ? source : ConvertedWallpaper();
+    EXPECT_EQ(desktop.ShownWallpaper().path, target);
+    EXPECT_EQ(form.DirectBmp, row.direct);
+    EXPECT_EQ(fs::exists(ConvertedWallpaper()), !row.direct);
+    if (!row.direct) {
+        const imaging::Bitmap written = imaging::ReadBmpFile(ConvertedWallpaper());
+        if (row.gapFill) {
+            EXPECT_EQ((imaging::Size{written.Width(), written.Height()}), screen);
+        } else if (row.bmpSize) {
+            EXPECT_EQ(written.Width(), screen.width);  // fitted to the screen's width
+            EXPECT_LE(written.Height(), screen.height);
+        } else {
+            EXPECT_EQ((imaging::Size{written.Width(), written.Height()}), (imaging::Size{400, 200}));
+        }
+    }
+    EXPECT_EQ(form.WallFileName, source);
+    EXPECT_NE(ReadSettings().find("FName=" + source + "\n"), std::string::npos);
+    EXPECT_TRUE(TrayShows(":/icons/BLUE.png"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(form.FNoWallpaper);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeDecision, DecisionTest,
+                         ::testing::Values(DecisionRow{"JpegGapFill", true, true, false, false},
+                                           DecisionRow{"JpegGapFillResized", true, true, true, false},
+                                           DecisionRow{"JpegResized", true, false, true, false},
+                                           DecisionRow{"JpegAsItIs", true, false, false, false},
+                                           DecisionRow{"BmpGapFill", false, true, false, false},
+                                           DecisionRow{"BmpGapFillResized", false, true, true, false},
+                                           DecisionRow{"BmpResized", false, false, true, false},
+                                           DecisionRow{"BmpAsItIs", false, false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WallpaperTest, TheBroadcastStillSeesTheOldWallpaperAndTheHandOverTheNewTitle) {
+    const std::string first = WriteBmp(PictureFolder() + "first.bmp", 10, 10, kOrange);
+    const std::string second = WriteJpeg(PictureFolder() + "second.jpeg", 10, 10, kOrange);
+    auto& form = CreateForm();
+    form.SetWallPaper(first);
+    StartRecording();
+
+    form.SetWallPaper(second);
+
+    ASSERT_EQ(notices.size(), 2u);
+    // The broadcast: the desktop still names the previous picture, the icon is red, no hourglass yet.
+    EXPECT_EQ(notices[0].wallpaper, first);
+    EXPECT_TRUE(notices[0].red);
+    EXPECT_FALSE(notices[0].busy);
+    // The hand-over: the title names the target, the cursor is back, the icon still red.
+    EXPECT_EQ(notices[1].wallpaper, ConvertedWallpaper());
+    EXPECT_EQ(notices[1].title, "現在の壁紙  " + ConvertedWallpaper());
+    EXPECT_TRUE(notices[1].red);
+    EXPECT_FALSE(notices[1].busy);
+    EXPECT_TRUE(TrayShows(":/icons/BLUE.png"));
+}
+
+TEST_F(WallpaperTest, AFailedApplyChangesNothingAndPutsTheIconAndCursorBack) {
+    const std::string applied = WriteBmp(PictureFolder() + "applied.bmp", 10, 10, kOrange);
+    const std::string damaged = PictureFolder() + "damaged.jpg";
+    std::ofstream(damaged) << "no picture here";
+    const struct {
+        const char* name;
+        std::string path;
+        bool convertedIsAFolder;
+        std::string named;  // the file the message names
+    } cases[] = {
+        {"MissingFile", PictureFolder() + "missing.jpg", false, "missing.jpg"},
+        {"EmptyPath", "", false, ""},
+        {"NotAJpeg", damaged, false, "damaged.jpg"},
+        {"JfifIsReadAsBmp", WriteJpeg(PictureFolder() + "photo.jfif", 10, 10, kOrange), false, "photo.jfif"},
+        {"ConvertedFileCannotBeWritten", WriteJpeg(PictureFolder() + "ok.jpg", 10, 10, kOrange), true, "Kelvane.bmp"},
+    };
+    auto& form = CreateForm();
+    form.SetWallPaper(applied);
+    const std::string settingsBefore = ReadSettings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.convertedIsAFolder) fs::create_directory(ConvertedWallpaper());
+        messages.Clear();
+        form.WallIndex = 7;
+
+        form.Guarded([&] { form.SetWallPaper(c.path); });
+
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.Last().kind, platform::MessageKind::Error);
+        EXPECT_NE(messages.Last().text.find(c.named), std::string::npos) << messages.Last().text;
+        EXPECT_EQ(desktop.ShownWallpaper().path, applied);
+        EXPECT_EQ(form.WallFileName, applied);
+        EXPECT_EQ(form.WallIndex, 7);
+        EXPECT_FALSE(form.DirectBmp);
+        EXPECT_EQ(ReadSettings(), settingsBefore);
+        EXPECT_TRUE(TrayShows(":/icons/BLUE.png"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (c.convertedIsAFolder) fs::remove(ConvertedWallpaper());
+    }
+}
+
+TEST_F(WallpaperTest, TheButtonAppliesTheSelectedPictureAndRemembersItsIndex) {
+    WriteBmp(PictureFolder() + "a.bmp", 10, 10, kOrange);
+    WriteBmp(PictureFolder() + "b.bmp", 10, 10, kOrange);
+    auto& form = CreateForm();
+    form.FileListBoxEx1->SetFolder(PictureFolder());
+    form.FileListBoxEx1->SetItemIndex(1);
+    desktop.ClearCalls();
+
+    form.sbChangeWallPaperClick();
+
+    EXPECT_EQ(desktop.ShownWallpaper().path, PictureFolder() + "b.bmp");
+    EXPECT_EQ(form.WallIndex, 1);
+    EXPECT_TRUE(messages.messages.empty());
+
+    // Entries but no selection: the empty path fails at loading.
+    form.FileListBoxEx1->SetItemIndex(-1);
+    form.Guarded([&] { form.sbChangeWallPaperClick(); });
+    EXPECT_EQ(messages.Count(), 1);
+    EXPECT_EQ(desktop.ShownWallpaper().path, PictureFolder() + "b.bmp");
+}
+
+TEST_F(WallpaperTest, TheButtonDoesNothingWithAnEmptyList) {
+    auto& form = CreateForm();
+    form.FileListBoxEx1->SetFolder(PictureFolder());
+    ASSERT_EQ(form.FileListBoxEx1->Count(), 0);
+    desktop.ClearCalls();
+    form.sbChangeWallPaperClick();
+    EXPECT_TRUE(desktop.ChangeCalls().empty());
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(WallpaperTest, RemovalWritesTheMarkerOnceAndLeavesTheRestAlone) {
+    const std::string picture = WriteBmp(PictureFolder() + "a.bmp", 10, 10, kOrange);
+    auto& form = CreateForm();
+    form.SetWallPaper(picture);
+    const std::string settingsBefore = ReadSettings();
+    StartRecording();
+    desktop.ClearCalls();
+
+    form.sbNoPaperClick();
+
+    EXPECT_EQ(desktop.ChangeCalls(),
+              (std::vector<std::string>{"WriteDesktopValue TileWallpaper=0", "WriteDesktopValue WallpaperStyle=0",
+                                        "WriteDesktopValue Wallpaper=(なし)", "BroadcastChange", "SetDeskWallpaper "}));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1].title, "現在の壁紙  (なし)");
+    EXPECT_TRUE(form.FNoWallpaper);
+    EXPECT_EQ(desktop.ShownWallpaper().path, "");
+    EXPECT_TRUE(form.DirectBmp);
+    EXPECT_EQ(form.WallFileName, picture);
+    EXPECT_EQ(ReadSettings(), settingsBefore);
+    EXPECT_TRUE(TrayShows(":/icons/BLUE.png"));
+
+    // The second press does nothing at all, not even the title.
+    form.setWindowTitle(QStringLiteral("unchanged"));
+    desktop.ClearCalls();
+    form.sbNoPaper->click();
+    EXPECT_TRUE(desktop.ChangeCalls().empty());
+    EXPECT_EQ(Title(), "unchanged");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+}  // namespace
