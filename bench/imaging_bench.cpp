@@ -64,7 +64,8 @@ void RenderWallpaperJpeg6000x4000Fit(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     const std::string source = (folder / "camera.jpg").string();
     std::ofstream(source, std::ios::binary)
-        .write(reinterpret_cast<const char*>(CameraJpeg().data()), static_cast<std::streamsize>(CameraJpeg().size()));
+        .write(reinterpret_cast<const char*>(CameraJpeg().data()),
+               static_cast<std::streamsize>(CameraJpeg().size()));
     imaging::RenderSettings settings;
     settings.screen = imaging::Size{1920, 1080};
     settings.mode = imaging::DisplayMode::Centre;
@@ -77,7 +78,11 @@ void RenderWallpaperJpeg6000x4000Fit(benchmark::State& state) {
 }
 
 void Heavy(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+    b->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime();
 }
 
 BENCHMARK(ShrinkTo1920x1280)->Apply(Heavy);

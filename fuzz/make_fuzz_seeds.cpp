@@ -13,7 +13,8 @@
 namespace {
 
 void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -39,15 +40,21 @@ int main(int argc, char** argv) {
         {.bitsPerPixel = 24, .topDown = true},
         {.bitsPerPixel = 32},
         {.bitsPerPixel = 32, .compression = 3, .headerBytes = 124, .masks = {0xFF0000, 0xFF00, 0xFF}},
-        {.bitsPerPixel = 32, .compression = 3, .headerBytes = 56, .topDown = true, .masks = {0x3FF00000, 0xFFC00, 0x3FF}},
+        {.bitsPerPixel = 32,
+         .compression = 3,
+         .headerBytes = 56,
+         .topDown = true,
+         .masks = {0x3FF00000, 0xFFC00, 0x3FF}},
         {.bitsPerPixel = 8, .headerBytes = 12},
         {.bitsPerPixel = 24, .headerBytes = 108},
     };
     int n = 0;
     for (const samples::BmpForm& form : forms) {
         const int colours = form.bitsPerPixel <= 8 ? 1 << std::min(form.bitsPerPixel, 4) : 0;
-        const imaging::Bitmap picture = colours == 0 ? samples::PhotoPattern(11, 7) : samples::FewColoursPattern(11, 7, colours);
-        Write(folder / "bmp" / ("seed" + std::to_string(n++) + ".bmp"), samples::EncodeBmpForm(picture, form));
+        const imaging::Bitmap picture =
+            colours == 0 ? samples::PhotoPattern(11, 7) : samples::FewColoursPattern(11, 7, colours);
+        Write(folder / "bmp" / ("seed" + std::to_string(n++) + ".bmp"),
+              samples::EncodeBmpForm(picture, form));
     }
 
     const imaging::Bitmap photo = samples::PhotoPattern(24, 16);

@@ -39,11 +39,13 @@ int Run(const tools::RenderArguments& arguments) {
     };
 
     if (arguments.command == Command::Wallpaper) {
-        const imaging::WallpaperRender render = imaging::RenderWallpaper(arguments.input, arguments.output, settings);
+        const imaging::WallpaperRender render =
+            imaging::RenderWallpaper(arguments.input, arguments.output, settings);
         std::cout << (render.direct ? "direct" : render.written ? "written" : "unchanged") << '\n';
         return 0;
     }
-    const imaging::PreviewRender render = imaging::RenderPreview(arguments.input, settings, arguments.desktop);
+    const imaging::PreviewRender render =
+        imaging::RenderPreview(arguments.input, settings, arguments.desktop);
     imaging::WriteBmpFile(imaging::PreviewArea(render, arguments.desktop), arguments.output);
     std::cout << "サイズ " << render.picture.width << " × " << render.picture.height << '\n';
     return 0;

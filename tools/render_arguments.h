@@ -20,12 +20,12 @@ struct RenderArguments {
     Command command = Command::Wallpaper;
     std::string input;
     std::string output;
-    imaging::Size screen;                 // wallpaper, preview
+    imaging::Size screen;  // wallpaper, preview
     imaging::DisplayMode mode = imaging::DisplayMode::Centre;
-    bool fit = false;                     // image-size correction
-    std::optional<std::string> gapFill;   // the background file, when given
-    imaging::Rgb desktop;                 // preview
-    imaging::Size stretch;                // stretch
+    bool fit = false;                    // image-size correction
+    std::optional<std::string> gapFill;  // the background file, when given
+    imaging::Rgb desktop;                // preview
+    imaging::Size stretch;               // stretch
 };
 
 // A bad command line; the message is one line.

@@ -85,7 +85,8 @@ private:
     }
     std::uint32_t U32(std::uint64_t at) const {
         return static_cast<std::uint32_t>(file_[at]) | static_cast<std::uint32_t>(file_[at + 1]) << 8 |
-               static_cast<std::uint32_t>(file_[at + 2]) << 16 | static_cast<std::uint32_t>(file_[at + 3]) << 24;
+               static_cast<std::uint32_t>(file_[at + 2]) << 16 |
+               static_cast<std::uint32_t>(file_[at + 3]) << 24;
     }
 
     void ReadHeaders() {
@@ -122,8 +123,8 @@ private:
             Fail("幅または高さが不正です（" + std::to_string(width) + " × " + std::to_string(height) + "）");
         }
         if (width * rows_ > maxPixels_) {
-            Fail("画像が大きすぎます（" + std::to_string(width) + " × " + std::to_string(rows_) + "、上限は " +
-                 Decimal(maxPixels_) + " ピクセル）");
+            Fail("画像が大きすぎます（" + std::to_string(width) + " × " + std::to_string(rows_) +
+                 "、上限は " + Decimal(maxPixels_) + " ピクセル）");
         }
         width_ = static_cast<int>(width);
         CheckFormat();
@@ -163,25 +164,28 @@ private:
         if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
             Fail("対応していない色数です（" + std::to_string(bits) + " ビット）");
         }
-        const bool fits = compression_ == kRgb || (compression_ == kRle8 && bits == 8) ||
-                          (compression_ == kRle4 && bits == 4) ||
-                          ((compression_ == kBitFields || compression_ == kAlphaBitFields) && (bits == 16 || bits == 32));
-        if (compression_ != kRgb && compression_ != kRle8 && compression_ != kRle4 && compression_ != kBitFields &&
-            compression_ != kAlphaBitFields) {
+        const bool fits =
+            compression_ == kRgb || (compression_ == kRle8 && bits == 8) ||
+            (compression_ == kRle4 && bits == 4) ||
+            ((compression_ == kBitFields || compression_ == kAlphaBitFields) && (bits == 16 || bits == 32));
+        if (compression_ != kRgb && compression_ != kRle8 && compression_ != kRle4 &&
+            compression_ != kBitFields && compression_ != kAlphaBitFields) {
             Fail("対応していない圧縮形式です（" + std::to_string(compression_) + "）");
         }
         if (!fits) {
             Fail("圧縮形式 " + std::to_string(compression_) + " と " + std::to_string(bits) +
                  " ビットの組み合わせは不正です");
         }
-        if (topDown_ && compression_ != kRgb && compression_ != kBitFields && compression_ != kAlphaBitFields) {
+        if (topDown_ && compression_ != kRgb && compression_ != kBitFields &&
+            compression_ != kAlphaBitFields) {
             Fail("上から下へ並んだ RLE 画像は不正です");
         }
     }
 
     // The palette lies between the headers and the pixels; a declared palette longer than that
     // room is cut to what fits (common in files written by old programs).
-    void ReadPalette(std::uint64_t start, std::uint64_t dataOffset, std::uint64_t entryBytes, std::uint32_t declared) {
+    void ReadPalette(std::uint64_t start, std::uint64_t dataOffset, std::uint64_t entryBytes,
+                     std::uint32_t declared) {
         const std::uint64_t most = std::uint64_t{1} << bitsPerPixel_;
         std::uint64_t count = declared == 0 || declared > most ? most : declared;
         count = std::min(count, (dataOffset - start) / entryBytes);
@@ -212,7 +216,8 @@ private:
             Fail("画素データが途中で切れています");
         }
         for (std::int64_t r = 0; r < rows_; ++r) {
-            const std::uint8_t* source = data_.data() + static_cast<std::size_t>(stride) * static_cast<std::size_t>(r);
+            const std::uint8_t* source =
+                data_.data() + static_cast<std::size_t>(stride) * static_cast<std::size_t>(r);
             std::uint8_t* target = picture.Row(static_cast<int>(topDown_ ? r : rows_ - 1 - r));
             DecodeRow(source, target);
         }
@@ -221,29 +226,29 @@ private:
     void DecodeRow(const std::uint8_t* source, std::uint8_t* target) const {
         for (int x = 0; x < width_; ++x, target += 3) {
             switch (bitsPerPixel_) {
-            case 1:
-                Put(target, PaletteColour((source[x >> 3] >> (7 - (x & 7))) & 1U));
-                break;
-            case 4:
-                Put(target, PaletteColour((x & 1) == 0 ? source[x >> 1] >> 4 : source[x >> 1] & 0x0FU));
-                break;
-            case 8:
-                Put(target, PaletteColour(source[x]));
-                break;
-            case 24:
-                target[0] = source[3 * x];
-                target[1] = source[3 * x + 1];
-                target[2] = source[3 * x + 2];
-                break;
-            case 16:
-                PutMasked(target, static_cast<std::uint32_t>(source[2 * x] | source[2 * x + 1] << 8));
-                break;
-            default:  // 32
-                PutMasked(target, static_cast<std::uint32_t>(source[4 * x]) |
-                                      static_cast<std::uint32_t>(source[4 * x + 1]) << 8 |
-                                      static_cast<std::uint32_t>(source[4 * x + 2]) << 16 |
-                                      static_cast<std::uint32_t>(source[4 * x + 3]) << 24);
-                break;
+                case 1:
+                    Put(target, PaletteColour((source[x >> 3] >> (7 - (x & 7))) & 1U));
+                    break;
+                case 4:
+                    Put(target, PaletteColour((x & 1) == 0 ? source[x >> 1] >> 4 : source[x >> 1] & 0x0FU));
+                    break;
+                case 8:
+                    Put(target, PaletteColour(source[x]));
+                    break;
+                case 24:
+                    target[0] = source[3 * x];
+                    target[1] = source[3 * x + 1];
+                    target[2] = source[3 * x + 2];
+                    break;
+                case 16:
+                    PutMasked(target, static_cast<std::uint32_t>(source[2 * x] | source[2 * x + 1] << 8));
+                    break;
+                default:  // 32
+                    PutMasked(target, static_cast<std::uint32_t>(source[4 * x]) |
+                                          static_cast<std::uint32_t>(source[4 * x + 1]) << 8 |
+                                          static_cast<std::uint32_t>(source[4 * x + 2]) << 16 |
+                                          static_cast<std::uint32_t>(source[4 * x + 3]) << 24);
+                    break;
             }
         }
     }

@@ -27,7 +27,8 @@ void Put32(std::uint8_t* at, std::uint32_t value) {
 
 std::array<std::uint8_t, kHeaderBytes> Header(const Bitmap& bitmap) {
     // The pixel cap keeps the file size far below 2^32.
-    const auto imageBytes = static_cast<std::uint32_t>(PaddedRowBytes(bitmap) * static_cast<std::size_t>(bitmap.Height()));
+    const auto imageBytes =
+        static_cast<std::uint32_t>(PaddedRowBytes(bitmap) * static_cast<std::size_t>(bitmap.Height()));
     std::array<std::uint8_t, kHeaderBytes> header{};
     header[0] = 'B';
     header[1] = 'M';
@@ -45,9 +46,11 @@ std::array<std::uint8_t, kHeaderBytes> Header(const Bitmap& bitmap) {
     return header;
 }
 
-void RefuseEmpty(const Bitmap& bitmap, const std::string& name) {
+// `path` is empty when the file is only made in memory.
+void RefuseEmpty(const Bitmap& bitmap, const std::string& path) {
     if (bitmap.Empty()) {
-        throw ImagingError("空の画像は BMP ファイル「" + name + "」に書き込めません");
+        throw ImagingError(path.empty() ? "空の画像は BMP にできません"
+                                        : "空の画像は BMP ファイル「" + path + "」に書き込めません");
     }
 }
 
@@ -61,7 +64,9 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
     file.resize(kHeaderBytes + padded * static_cast<std::size_t>(bitmap.Height()), 0);
     for (int y = 0; y < bitmap.Height(); ++y) {
         const std::uint8_t* row = bitmap.Row(bitmap.Height() - 1 - y);
-        std::copy(row, row + bitmap.RowBytes(), file.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + padded * static_cast<std::size_t>(y)));
+        std::copy(
+            row, row + bitmap.RowBytes(),
+            file.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + padded * static_cast<std::size_t>(y)));
     }
     return file;
 }

@@ -21,8 +21,11 @@ struct FileCloser {
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+    if (path.empty() || !std::filesystem::exists(path, error)) {
         throw ImagingError("ファイル「" + path + "」が見つかりません");
+    }
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw ImagingError("「" + path + "」は通常のファイルではありません");
     }
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {

@@ -1,12 +1,13 @@
 #include "jpeg_decoder.h"
 
-// libjpeg's header needs size_t and FILE declared first.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
+// clang-format off
+#include <jpeglib.h>  // after <cstdio>: it uses size_t and FILE without declaring them
+// clang-format on
 
 #include "file_bytes.h"
 #include "imaging_error.h"
@@ -64,26 +65,26 @@ bool ReadHeader(JpegSession& session, const unsigned char* data, unsigned long s
 void StoreRow(const jpeg_decompress_struct& info, const JSAMPLE* row, std::uint8_t* target) {
     const JDIMENSION width = info.output_width;
     switch (info.output_components) {
-    case 1:
-        for (JDIMENSION x = 0; x < width; ++x, target += 3) {
-            target[0] = target[1] = target[2] = row[x];
-        }
-        break;
-    case 3:
-        for (JDIMENSION x = 0; x < width; ++x, target += 3, row += 3) {
-            target[0] = row[2];
-            target[1] = row[1];
-            target[2] = row[0];
-        }
-        break;
-    default:  // 4: inverted CMYK, the ink amounts stored as 255 - value
-        for (JDIMENSION x = 0; x < width; ++x, target += 3, row += 4) {
-            const unsigned black = row[3];
-            target[0] = static_cast<std::uint8_t>((row[2] * black + 127) / 255);
-            target[1] = static_cast<std::uint8_t>((row[1] * black + 127) / 255);
-            target[2] = static_cast<std::uint8_t>((row[0] * black + 127) / 255);
-        }
-        break;
+        case 1:
+            for (JDIMENSION x = 0; x < width; ++x, target += 3) {
+                target[0] = target[1] = target[2] = row[x];
+            }
+            break;
+        case 3:
+            for (JDIMENSION x = 0; x < width; ++x, target += 3, row += 3) {
+                target[0] = row[2];
+                target[1] = row[1];
+                target[2] = row[0];
+            }
+            break;
+        default:  // 4: inverted CMYK, the ink amounts stored as 255 - value
+            for (JDIMENSION x = 0; x < width; ++x, target += 3, row += 4) {
+                const unsigned black = row[3];
+                target[0] = static_cast<std::uint8_t>((row[2] * black + 127) / 255);
+                target[1] = static_cast<std::uint8_t>((row[1] * black + 127) / 255);
+                target[2] = static_cast<std::uint8_t>((row[0] * black + 127) / 255);
+            }
+            break;
     }
 }
 
@@ -119,8 +120,8 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const std::string& name, s
     const std::int64_t width = session.info.image_width;
     const std::int64_t height = session.info.image_height;
     if (width * height > maxPixels) {
-        throw ImagingError(failure + "画像が大きすぎます（" + std::to_string(width) + " × " + std::to_string(height) +
-                           "、上限は " + std::to_string(maxPixels) + " ピクセル）");
+        throw ImagingError(failure + "画像が大きすぎます（" + std::to_string(width) + " × " +
+                           std::to_string(height) + "、上限は " + std::to_string(maxPixels) + " ピクセル）");
     }
     Bitmap picture(static_cast<int>(width), static_cast<int>(height));
     // One row of the widest output (CMYK, four samples a pixel).

@@ -11,7 +11,8 @@ namespace {
 
 // The quotient first, then the product, rounded once; never below 1.
 int ScaledSide(int numerator, int denominator, int factor) {
-    return std::max(1, RoundEven(static_cast<long double>(numerator) / static_cast<long double>(denominator) * factor));
+    return std::max(
+        1, RoundEven(static_cast<long double>(numerator) / static_cast<long double>(denominator) * factor));
 }
 
 int HalfOf(int difference) { return RoundEven(static_cast<long double>(difference) / 2); }

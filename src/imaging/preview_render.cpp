@@ -27,12 +27,12 @@ PreviewRender RenderPreview(const std::string& source, const RenderSettings& set
             SmoothStretch(bitmap, fit.size.width, fit.size.height);
         }
         const Bitmap noBackground;
-        ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, fit.offset,
-                            settings.screen, settings.onEmptyTile);
+        ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground,
+                            fit.offset, settings.screen, settings.onEmptyTile);
     }
 
-    const PreviewPlacement placement =
-        PreviewGeometry(Size{bitmap.Width(), bitmap.Height()}, settings.screen, settings.mode, settings.bmpSize);
+    const PreviewPlacement placement = PreviewGeometry(Size{bitmap.Width(), bitmap.Height()}, settings.screen,
+                                                       settings.mode, settings.bmpSize);
     SmoothStretch(bitmap, placement.size.width, placement.size.height);
 
     if (settings.mode == DisplayMode::Tile) {

@@ -17,19 +17,19 @@ constexpr int kPreviewHeight = 200;
 using EmptyTileHandler = std::function<void()>;
 
 struct RenderSettings {
-    Size screen;                               // the primary screen, read afresh by the caller
-    DisplayMode mode = DisplayMode::Centre;    // rgDisp
-    bool bmpSize = false;                      // image-size correction (FbmpSize)
-    bool gapFill = false;                      // gap fill active: ckBlank enabled and checked
-    const Bitmap* background = nullptr;        // BackBitmap; may be empty
-    EmptyTileHandler onEmptyTile;              // may be empty: then nothing is reported
+    Size screen;                             // the primary screen, read afresh by the caller
+    DisplayMode mode = DisplayMode::Centre;  // rgDisp
+    bool bmpSize = false;                    // image-size correction (FbmpSize)
+    bool gapFill = false;                    // gap fill active: ckBlank enabled and checked
+    const Bitmap* background = nullptr;      // BackBitmap; may be empty
+    EmptyTileHandler onEmptyTile;            // may be empty: then nothing is reported
 };
 
 struct WallpaperRender {
-    std::string target;     // the file to hand to the desktop
-    bool direct = false;    // the source BMP itself is handed over (DirectBmp)
-    bool written = false;   // the converted file was written (false for a BMP that is itself
-                            // the converted file: it is handed over as it already is)
+    std::string target;    // the file to hand to the desktop
+    bool direct = false;   // the source BMP itself is handed over (DirectBmp)
+    bool written = false;  // the converted file was written (false for a BMP that is itself
+                           // the converted file: it is handed over as it already is)
 };
 
 // Loads `source` (JPEG or BMP by extension), crops, fits, resamples and composes it as the

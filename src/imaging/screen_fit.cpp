@@ -14,7 +14,8 @@ int HalfOf(int difference) { return RoundEven(static_cast<long double>(differenc
 
 // The ratio first, then the product, then one rounding.
 int Scaled(int screenSide, int numerator, int denominator) {
-    return RoundEven(screenSide * (static_cast<long double>(numerator) / static_cast<long double>(denominator)));
+    return RoundEven(screenSide *
+                     (static_cast<long double>(numerator) / static_cast<long double>(denominator)));
 }
 
 // Copies a w x h rectangle of `source` at (sx, sy) to `dest` at (dx, dy), clipped to both.
@@ -75,7 +76,8 @@ void CropToScreen(Bitmap& picture, Size screen, DisplayMode mode) {
     picture = std::move(cropped);
 }
 
-void TileBitmap(Bitmap& dest, const Bitmap& tile, int width, int height, const std::function<void()>& onEmptyTile) {
+void TileBitmap(Bitmap& dest, const Bitmap& tile, int width, int height,
+                const std::function<void()>& onEmptyTile) {
     const int tw = tile.Width();
     const int th = tile.Height();
     if (tw == 0 || th == 0) {

@@ -34,7 +34,8 @@ void CropToScreen(Bitmap& picture, Size screen, DisplayMode mode);
 
 // TileBitmap: covers dest from (0, 0) with copies of `tile` aligned to (0, 0) until width x height
 // is covered, clipped to dest. An empty tile draws nothing and calls `onEmptyTile` (if set).
-void TileBitmap(Bitmap& dest, const Bitmap& tile, int width, int height, const std::function<void()>& onEmptyTile);
+void TileBitmap(Bitmap& dest, const Bitmap& tile, int width, int height,
+                const std::function<void()>& onEmptyTile);
 
 // ComposeOnBackground: replaces `picture` by a screen-sized bitmap that holds it at `offset`,
 // over the background tiled from (0, 0) when the picture is smaller than the screen in either

@@ -56,7 +56,8 @@ std::uint8_t CubicByte(std::int32_t sum) {
 }
 
 std::int32_t CubicSum(const Taps& taps, int s0, int s1, int s2, int s3) {
-    return kEnlargeBias + taps.weight[0] * s0 + taps.weight[1] * s1 + taps.weight[2] * s2 + taps.weight[3] * s3;
+    return kEnlargeBias + taps.weight[0] * s0 + taps.weight[1] * s1 + taps.weight[2] * s2 +
+           taps.weight[3] * s3;
 }
 
 void EnlargeHorizontal(const Bitmap& source, Bitmap& target) {
@@ -79,7 +80,8 @@ void EnlargeHorizontal(const Bitmap& source, Bitmap& target) {
             } else {
                 std::array<const std::uint8_t*, 4> p{};
                 for (int i = 0; i < 4; ++i) {
-                    p[static_cast<std::size_t>(i)] = in + 3 * static_cast<std::ptrdiff_t>(std::clamp(k.first + i, 0, s - 1));
+                    p[static_cast<std::size_t>(i)] =
+                        in + 3 * static_cast<std::ptrdiff_t>(std::clamp(k.first + i, 0, s - 1));
                 }
                 for (int c = 0; c < 3; ++c) {
                     *out++ = CubicByte(CubicSum(k, p[0][c], p[1][c], p[2][c], p[3][c]));
@@ -119,13 +121,14 @@ struct Coverage {
 
 Coverage ShrinkCoverage(int s, int d) {
     Coverage coverage;
-    coverage.factor = static_cast<std::uint32_t>(
-        std::truncl((1.0L / (static_cast<long double>(s) / static_cast<long double>(d))) * kFactorOne + 0.5L));
+    coverage.factor = static_cast<std::uint32_t>(std::truncl(
+        (1.0L / (static_cast<long double>(s) / static_cast<long double>(d))) * kFactorOne + 0.5L));
     coverage.wide = std::int64_t{s} > kMostNarrowRatio * d;
     coverage.whole.resize(static_cast<std::size_t>(d) + 1);
     coverage.fraction.resize(static_cast<std::size_t>(d) + 1);
     for (int j = 0; j <= d; ++j) {
-        const long double boundary = static_cast<long double>(std::int64_t{s} * j) / static_cast<long double>(d);
+        const long double boundary =
+            static_cast<long double>(std::int64_t{s} * j) / static_cast<long double>(d);
         const long double whole = std::truncl(boundary);
         coverage.whole[static_cast<std::size_t>(j)] = static_cast<int>(whole);
         coverage.fraction[static_cast<std::size_t>(j)] =
@@ -254,8 +257,8 @@ void SmoothStretch(Bitmap& picture, int width, int height) {
         return;
     }
     if (width < 1 || height < 1) {
-        throw ImagingError("SmoothStretch: 目標の大きさ " + std::to_string(width) + " × " + std::to_string(height) +
-                           " は不正です（幅と高さは 1 以上）");
+        throw ImagingError("SmoothStretch: 目標の大きさ " + std::to_string(width) + " × " +
+                           std::to_string(height) + " は不正です（幅と高さは 1 以上）");
     }
     if (width != picture.Width()) {
         Bitmap temporary(width, picture.Height());

@@ -36,8 +36,8 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
             SmoothStretch(bitmap, fit.size.width, fit.size.height);
         }
         const Bitmap noBackground;
-        ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, fit.offset,
-                            settings.screen, settings.onEmptyTile);
+        ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground,
+                            fit.offset, settings.screen, settings.onEmptyTile);
     } else if (settings.bmpSize) {
         const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, true);
         SmoothStretch(bitmap, fit.size.width, fit.size.height);

@@ -20,7 +20,8 @@ namespace {
 using imaging_tests::TemporaryFolder;
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ErrorOf(const std::function<void()>& action) {
@@ -79,14 +80,20 @@ TEST(PictureLoaderTest, KindComesFromTheExtensionAlone) {
         const char* path;
         PictureKind kind;
     } cases[] = {
-        {"/p/a.jpg", PictureKind::Jpeg},    {"/p/a.JPG", PictureKind::Jpeg},   {"/p/a.Jpeg", PictureKind::Jpeg},
-        {"/p/a.b.jpeg", PictureKind::Jpeg}, {"/p/.jpg", PictureKind::Jpeg},    {"/p/a.jpe", PictureKind::Bmp},
-        {"/p/a.jfif", PictureKind::Bmp},    {"/p/a.bmp", PictureKind::Bmp},    {"/p/jpg", PictureKind::Bmp},
-        {"/p.jpg/a", PictureKind::Bmp},     {"/p/a.jpg.bmp", PictureKind::Bmp}, {"", PictureKind::Bmp},
+        {"/p/a.jpg", PictureKind::Jpeg},    {"/p/a.JPG", PictureKind::Jpeg},
+        {"/p/a.Jpeg", PictureKind::Jpeg},   {"/p/a.b.jpeg", PictureKind::Jpeg},
+        {"/p/.jpg", PictureKind::Jpeg},     {"/p/a.jpe", PictureKind::Bmp},
+        {"/p/a.jfif", PictureKind::Bmp},    {"/p/a.bmp", PictureKind::Bmp},
+        {"/p/jpg", PictureKind::Bmp},       {"/p.jpg/a", PictureKind::Bmp},
+        {"/p/a.jpg.bmp", PictureKind::Bmp}, {"", PictureKind::Bmp},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PictureKindOf(c.path), c.kind) << c.path;
     }
+}
+
+std::string LoadError(const std::string& path) {
+    return ErrorOf([&] { LoadPicture(path); });
 }
 
 TEST(PictureLoaderTest, DecodesByExtensionNotByContent) {
@@ -99,14 +106,14 @@ TEST(PictureLoaderTest, DecodesByExtensionNotByContent) {
 
     EXPECT_EQ(LoadPicture(folder.File("real.bmp")), picture);
     EXPECT_EQ(LoadPicture(folder.File("photo.Jpeg")).Width(), 8);
-    EXPECT_NE(ErrorOf([&] { LoadPicture(folder.File("bmp.JPG")); }).find("JPEG ファイル「" + folder.File("bmp.JPG") + "」"),
+    EXPECT_NE(LoadError(folder.File("bmp.JPG")).find("JPEG ファイル「" + folder.File("bmp.JPG") + "」"),
               std::string::npos);
-    EXPECT_NE(ErrorOf([&] { LoadPicture(folder.File("jpeg.jpe")); }).find("BMP ファイル「" + folder.File("jpeg.jpe") + "」"),
+    EXPECT_NE(LoadError(folder.File("jpeg.jpe")).find("BMP ファイル「" + folder.File("jpeg.jpe") + "」"),
               std::string::npos);
     for (const std::string& missing : {folder.File("none.bmp"), folder.File("none.jpg"), std::string{}}) {
-        EXPECT_NE(ErrorOf([&] { LoadPicture(missing); }).find("「" + missing + "」"), std::string::npos);
+        EXPECT_NE(LoadError(missing).find("「" + missing + "」"), std::string::npos);
     }
-    EXPECT_NE(ErrorOf([&] { LoadPicture(folder.Path().string()); }).find(folder.Path().string()), std::string::npos);
+    EXPECT_NE(LoadError(folder.Path().string()).find("通常のファイルではありません"), std::string::npos);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ std::string ErrorOf(const std::vector<std::uint8_t>& file) {
 }
 
 // A file of the given header fields and no pixel data yet; tests patch and extend it.
-std::vector<std::uint8_t> InfoHeader(std::int32_t width, std::int32_t height, int bits, std::uint32_t compression = 0,
-                                     std::uint32_t colours = 0) {
+std::vector<std::uint8_t> InfoHeader(std::int32_t width, std::int32_t height, int bits,
+                                     std::uint32_t compression = 0, std::uint32_t colours = 0) {
     std::vector<std::uint8_t> file(54, 0);
     file[0] = 'B';
     file[1] = 'M';
@@ -65,7 +65,9 @@ TEST(BmpReaderTest, ReadsEveryFormItAccepts) {
         {"24 bits V5 header", {24, 0, 124}, 0},
         {"32 bits", {32, 0}, 0},
         {"32 bits bit fields, reversed order", {32, 3, 40, false, {0x0000FF00, 0x00FF0000, 0xFF000000}}, 0},
-        {"32 bits 10-10-10 bit fields, 52-byte header", {32, 3, 52, true, {0x3FF00000, 0x000FFC00, 0x000003FF}}, 0},
+        {"32 bits 10-10-10 bit fields, 52-byte header",
+         {32, 3, 52, true, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+         0},
         {"32 bits bit fields, 56-byte header", {32, 3, 56, false, {0x00FF0000, 0x0000FF00, 0x000000FF}}, 0},
         {"OS/2 core 8 bits", {8, 0, 12}, 100},
         {"OS/2 core 24 bits", {24, 0, 12}, 0},
@@ -132,17 +134,21 @@ TEST(BmpReaderTest, ReadsHandMadeFilesBitForBit) {
 
 TEST(BmpReaderTest, EveryCutOfAFileFailsCleanlyOrLosesOnlyPadding) {
     const Bitmap picture = samples::FewColoursPattern(13, 5, 9, 3);
-    const BmpForm forms[] = {{24, 0}, {4, 0}, {8, 1}, {4, 2}, {32, 3, 124, false, {0xFF0000, 0xFF00, 0xFF}}, {8, 0, 12}};
+    const BmpForm forms[] = {{24, 0},   {4, 0}, {8, 1}, {4, 2}, {32, 3, 124, false, {0xFF0000, 0xFF00, 0xFF}},
+                             {8, 0, 12}};
     for (const BmpForm& form : forms) {
         const std::vector<std::uint8_t> whole = samples::EncodeBmpForm(picture, form);
         for (std::size_t length = 0; length < whole.size(); ++length) {
-            SCOPED_TRACE(::testing::Message() << form.bitsPerPixel << " bits, compression " << form.compression
-                                              << ", cut at " << length << " of " << whole.size());
-            const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+            SCOPED_TRACE(::testing::Message()
+                         << form.bitsPerPixel << " bits, compression " << form.compression << ", cut at "
+                         << length << " of " << whole.size());
+            const std::vector<std::uint8_t> cut(whole.begin(),
+                                                whole.begin() + static_cast<std::ptrdiff_t>(length));
             try {
                 EXPECT_EQ(DecodeBmp(cut, kName), samples::AsDecoded(picture, form));
             } catch (const ImagingError& error) {
-                EXPECT_NE(std::string(error.what()).find("「" + kName + "」"), std::string::npos) << error.what();
+                EXPECT_NE(std::string(error.what()).find("「" + kName + "」"), std::string::npos)
+                    << error.what();
             }
         }
     }
@@ -177,13 +183,15 @@ TEST(BmpReaderTest, RefusesDamagedHeadersWithTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string message = ErrorOf(c.file);
-        EXPECT_NE(message.find("BMP ファイル「" + kName + "」を読み込めません"), std::string::npos) << message;
+        EXPECT_NE(message.find("BMP ファイル「" + kName + "」を読み込めません"), std::string::npos)
+            << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     }
 }
 
 TEST(BmpReaderTest, RefusesBadOffsetsHeadersAndPalettes) {
-    const std::vector<std::uint8_t> good = samples::EncodeBmpForm(samples::FewColoursPattern(4, 4, 3), BmpForm{8, 0});
+    const std::vector<std::uint8_t> good =
+        samples::EncodeBmpForm(samples::FewColoursPattern(4, 4, 3), BmpForm{8, 0});
     auto patched = [&](std::size_t at, std::uint32_t value) {
         std::vector<std::uint8_t> file = good;
         Put32(file, at, value);
@@ -244,7 +252,8 @@ TEST(BmpReaderTest, MissingFileIsNamed) {
         ReadBmpFile("/nonexistent/背景.bmp");
         FAIL() << "no error";
     } catch (const ImagingError& error) {
-        EXPECT_NE(std::string(error.what()).find("「/nonexistent/背景.bmp」"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("「/nonexistent/背景.bmp」"), std::string::npos)
+            << error.what();
     }
 }
 

@@ -34,12 +34,14 @@ std::string ErrorOf(const std::vector<std::uint8_t>& file) {
 
 TEST(JpegDecoderTest, DecodesColourGreyAndProgressiveAtFullSize) {
     const Bitmap picture = samples::PhotoPattern(61, 35, 4);
-    const Bitmap colour = DecodeJpeg(samples::EncodeJpeg(picture, {.quality = 100, .fullChroma = true}), kName);
+    const Bitmap colour =
+        DecodeJpeg(samples::EncodeJpeg(picture, {.quality = 100, .fullChroma = true}), kName);
     ASSERT_EQ(colour.Width(), 61);
     ASSERT_EQ(colour.Height(), 35);
     EXPECT_LE(LargestDifference(colour, picture), 8);  // BGR order: a swap would be far off
 
-    const Bitmap progressive = DecodeJpeg(samples::EncodeJpeg(picture, {.quality = 100, .progressive = true, .fullChroma = true}), kName);
+    const Bitmap progressive = DecodeJpeg(
+        samples::EncodeJpeg(picture, {.quality = 100, .progressive = true, .fullChroma = true}), kName);
     EXPECT_LE(LargestDifference(progressive, picture), 8);
 
     const Bitmap grey = DecodeJpeg(samples::EncodeJpeg(picture, {.quality = 100, .grey = true}), kName);
@@ -81,7 +83,8 @@ TEST(JpegDecoderTest, DamagedFilesGiveTheFileNameNotACrash) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string message = ErrorOf(c.file);
-        EXPECT_NE(message.find("JPEG ファイル「" + kName + "」を読み込めません"), std::string::npos) << message;
+        EXPECT_NE(message.find("JPEG ファイル「" + kName + "」を読み込めません"), std::string::npos)
+            << message;
     }
 }
 
@@ -89,7 +92,8 @@ TEST(JpegDecoderTest, DataEndingEarlyIsOnlyAWarning) {
     const Bitmap picture = samples::PhotoPattern(64, 64);
     const std::vector<std::uint8_t> whole = samples::EncodeJpeg(picture, {.quality = 95});
     const Bitmap complete = DecodeJpeg(whole, kName);
-    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4));
+    const std::vector<std::uint8_t> cut(whole.begin(),
+                                        whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4));
     const Bitmap partial = DecodeJpeg(cut, kName);
     ASSERT_EQ(partial.Width(), 64);
     ASSERT_EQ(partial.Height(), 64);

@@ -42,8 +42,8 @@ protected:
 
     // Arguments are file names in the test's folder or plain words: no quoting needed.
     Outcome Run(const std::string& arguments) {
-        const std::string command = std::string(KELVANE_RENDER) + " " + arguments + " >" + folder_.File("out.txt") +
-                                    " 2>" + folder_.File("err.txt");
+        const std::string command = std::string(KELVANE_RENDER) + " " + arguments + " >" +
+                                    folder_.File("out.txt") + " 2>" + folder_.File("err.txt");
         const int status = std::system(command.c_str());
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(folder_.File("out.txt")),
                        Slurp(folder_.File("err.txt"))};
@@ -65,13 +65,16 @@ TEST_F(KelvaneRenderTest, RendersWallpapersPreviewsAndStretches) {
     EXPECT_FALSE(std::filesystem::exists(F("direct.bmp")));
 
     // Gap fill counts only in centre mode.
-    o = Run("wallpaper " + F("picture.bmp") + " " + F("gap.bmp") + " --screen 320x200 --mode 2 --gap-fill " + F("back.bmp"));
+    o = Run("wallpaper " + F("picture.bmp") + " " + F("gap.bmp") + " --screen 320x200 --mode 2 --gap-fill " +
+            F("back.bmp"));
     EXPECT_EQ(o.out, "direct\n");
-    o = Run("wallpaper " + F("picture.bmp") + " " + F("gap.bmp") + " --screen 320x200 --mode 0 --gap-fill " + F("back.bmp"));
+    o = Run("wallpaper " + F("picture.bmp") + " " + F("gap.bmp") + " --screen 320x200 --mode 0 --gap-fill " +
+            F("back.bmp"));
     EXPECT_EQ(o.out, "written\n");
     EXPECT_EQ(imaging::ReadBmpFile(F("gap.bmp")).Width(), 320);
 
-    o = Run("preview " + F("photo.jpg") + " " + F("preview.bmp") + " --screen 1024x768 --mode 0 --desktop 3A6EA5");
+    o = Run("preview " + F("photo.jpg") + " " + F("preview.bmp") +
+            " --screen 1024x768 --mode 0 --desktop 3A6EA5");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, "サイズ 64 × 48\n");
     const imaging::Bitmap preview = imaging::ReadBmpFile(F("preview.bmp"));

@@ -16,6 +16,7 @@ TEST(PreviewGeometryTest, ScalesAndPlacesAsTheDesktopWould) {
         Size size;
         Offset offset;
     } cases[] = {
+        // clang-format off
         {"small landscape by the screen's proportion", kScreen, DisplayMode::Centre, false, {512, 384}, {134, 100}, {66, 50}},
         {"small portrait by the screen's proportion", kScreen, DisplayMode::Centre, false, {300, 600}, {78, 156}, {94, 22}},
         {"screen-sized (after gap fill)", kScreen, DisplayMode::Centre, false, {1024, 768}, {267, 200}, {0, 0}},
@@ -27,6 +28,7 @@ TEST(PreviewGeometryTest, ScalesAndPlacesAsTheDesktopWould) {
         {"larger than the screen counts as large", kScreen, DisplayMode::Centre, false, {2000, 500}, {267, 67}, {0, 66}},
         {"tiny picture keeps one pixel", {1920, 1080}, DisplayMode::Centre, false, {1, 1}, {1, 1}, {133, 100}},
         {"extreme shape keeps one pixel", kScreen, DisplayMode::Centre, true, {5000, 1}, {267, 1}, {0, 100}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

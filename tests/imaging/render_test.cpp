@@ -26,7 +26,8 @@ constexpr Size kScreen{40, 30};
 constexpr Rgb kDesktop{58, 110, 165};
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Size SizeOf(const Bitmap& bitmap) { return Size{bitmap.Width(), bitmap.Height()}; }
@@ -81,7 +82,8 @@ TEST_F(RenderTest, WallpaperFollowsTheDecisionTable) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove(converted_);
         const std::string& source = row.jpeg ? jpeg_ : bmp_;
-        const WallpaperRender render = RenderWallpaper(source, converted_, Settings(row.gapFill, row.bmpSize));
+        const WallpaperRender render =
+            RenderWallpaper(source, converted_, Settings(row.gapFill, row.bmpSize));
         EXPECT_EQ(render.direct, row.direct);
         EXPECT_EQ(render.written, !row.direct);
         EXPECT_EQ(render.target, row.direct ? source : converted_);
@@ -122,13 +124,15 @@ TEST_F(RenderTest, FailureWritesNothing) {
     WriteBmpFile(samples::Uniform(4, 4, Rgb{1, 2, 3}), converted_);
     const std::vector<std::uint8_t> before = ReadFileBytes(converted_);
     WriteBytes(folder_.File("broken.jpg"), {0xFF, 0xD8, 0xFF});
-    for (const std::string& source : {folder_.File("broken.jpg"), folder_.File("missing.bmp"), std::string{}}) {
+    for (const std::string& source :
+         {folder_.File("broken.jpg"), folder_.File("missing.bmp"), std::string{}}) {
         SCOPED_TRACE(source);
         try {
             RenderWallpaper(source, converted_, Settings(false, true));
             ADD_FAILURE() << "no error";
         } catch (const ImagingError& error) {
-            EXPECT_NE(std::string(error.what()).find("「" + source + "」"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("「" + source + "」"), std::string::npos)
+                << error.what();
         }
         EXPECT_EQ(ReadFileBytes(converted_), before);
     }
@@ -174,7 +178,8 @@ TEST_F(RenderTest, PreviewCentresAPictureOverTheDesktopColour) {
 }
 
 TEST_F(RenderTest, PreviewDrawsEachModeAndReportsTheSizeAsLoaded) {
-    const PreviewRender stretched = RenderPreview(bmp_, Settings(false, false, DisplayMode::Stretch), kDesktop);
+    const PreviewRender stretched =
+        RenderPreview(bmp_, Settings(false, false, DisplayMode::Stretch), kDesktop);
     EXPECT_EQ(stretched.picture, (Size{60, 20}));
     Bitmap expected = ReadBmpFile(bmp_);
     SmoothStretch(expected, kPreviewWidth, kPreviewHeight);

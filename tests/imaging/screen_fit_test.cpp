@@ -15,7 +15,9 @@ Bitmap Positions(int width, int height) {
     Bitmap picture(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            picture.SetPixel(x, y, Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), static_cast<std::uint8_t>(y)});
+            picture.SetPixel(x, y,
+                             Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
+                                 static_cast<std::uint8_t>(y)});
         }
     }
     return picture;
@@ -84,7 +86,8 @@ TEST(CropToScreenTest, KeepsTheMiddleOrTheTopLeft) {
         CropToScreen(picture, kScreen, c.mode);
         ASSERT_EQ(picture.Width(), c.kept.width);
         ASSERT_EQ(picture.Height(), c.kept.height);
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{c.kept.width - 1, c.kept.height - 1}, std::pair{c.kept.width / 2, 7}}) {
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{c.kept.width - 1, c.kept.height - 1},
+                                   std::pair{c.kept.width / 2, 7}}) {
             EXPECT_EQ(picture.Pixel(x, y), source.Pixel(c.from.x + x, c.from.y + y)) << x << "," << y;
         }
     }

@@ -21,18 +21,22 @@ using samples::Uniform;
 std::vector<int> ReferenceLine(const std::vector<int>& source, int d) {
     const int s = static_cast<int>(source.size());
     std::vector<int> out(static_cast<std::size_t>(d));
-    auto at = [&](long long i) { return source[static_cast<std::size_t>(std::clamp<long long>(i, 0, s - 1))]; };
+    auto at = [&](long long i) {
+        return source[static_cast<std::size_t>(std::clamp<long long>(i, 0, s - 1))];
+    };
     if (d > s) {
         for (int t = 0; t < d; ++t) {
             const long double p = static_cast<long double>((s - 1) * t) / (d - 1);
             const auto i0 = static_cast<long long>(std::truncl(p)) - 1;
             const auto w = LagrangeWeights(p - std::truncl(p) + 1);
-            const std::int32_t sum = (1 << 19) + w[0] * at(i0) + w[1] * at(i0 + 1) + w[2] * at(i0 + 2) + w[3] * at(i0 + 3);
+            const std::int32_t sum =
+                (1 << 19) + w[0] * at(i0) + w[1] * at(i0 + 1) + w[2] * at(i0 + 2) + w[3] * at(i0 + 3);
             out[static_cast<std::size_t>(t)] = sum < 0 ? 0 : sum > 267386880 ? 255 : sum >> 20;
         }
         return out;
     }
-    const auto factor = static_cast<std::uint32_t>(std::truncl(1.0L / (static_cast<long double>(s) / d) * 4194304.0L + 0.5L));
+    const auto factor =
+        static_cast<std::uint32_t>(std::truncl(1.0L / (static_cast<long double>(s) / d) * 4194304.0L + 0.5L));
     auto boundary = [&](int j, int& whole, std::uint32_t& fraction) {
         const long double b = static_cast<long double>(s * j) / d;
         whole = static_cast<int>(std::truncl(b));
@@ -60,7 +64,8 @@ Bitmap ReferenceStretch(const Bitmap& picture, int width, int height) {
             std::vector<int> line;
             for (int x = 0; x < picture.Width(); ++x) line.push_back(picture.Row(y)[3 * x + c]);
             if (width != picture.Width()) line = ReferenceLine(line, width);
-            for (int x = 0; x < width; ++x) wide.Row(y)[3 * x + c] = static_cast<std::uint8_t>(line[static_cast<std::size_t>(x)]);
+            for (int x = 0; x < width; ++x)
+                wide.Row(y)[3 * x + c] = static_cast<std::uint8_t>(line[static_cast<std::size_t>(x)]);
         }
     }
     Bitmap result(width, height);
@@ -69,7 +74,8 @@ Bitmap ReferenceStretch(const Bitmap& picture, int width, int height) {
             std::vector<int> line;
             for (int y = 0; y < wide.Height(); ++y) line.push_back(wide.Row(y)[3 * x + c]);
             if (height != wide.Height()) line = ReferenceLine(line, height);
-            for (int y = 0; y < height; ++y) result.Row(y)[3 * x + c] = static_cast<std::uint8_t>(line[static_cast<std::size_t>(y)]);
+            for (int y = 0; y < height; ++y)
+                result.Row(y)[3 * x + c] = static_cast<std::uint8_t>(line[static_cast<std::size_t>(y)]);
         }
     }
     return result;
@@ -103,8 +109,8 @@ TEST(SmoothStretchTest, MatchesTheFixedPointDefinitionByteForByte) {
     const Bitmap source = NoisePattern(37, 29, 7);
     const struct {
         int width, height;
-    } targets[] = {{37, 80}, {100, 29}, {90, 71}, {12, 9}, {36, 28}, {5, 60}, {80, 3}, {1, 1}, {2, 29},
-                   {64, 1}};
+    } targets[] = {{37, 80}, {100, 29}, {90, 71}, {12, 9}, {36, 28},
+                   {5, 60},  {80, 3},   {1, 1},   {2, 29}, {64, 1}};
     for (const auto& target : targets) {
         SCOPED_TRACE(::testing::Message() << target.width << " x " << target.height);
         Bitmap stretched = source;
@@ -123,19 +129,20 @@ TEST(SmoothStretchTest, UniformColourSurvivesAnyResize) {
     const struct {
         int w, h, toW, toH;
     } cases[] = {
-        {5, 4, 61, 47},        // enlarge
-        {97, 89, 13, 11},      // shrink
-        {40, 3, 7, 19},        // mixed
-        {640, 2, 10, 2},       // 64 source pixels per new pixel
-        {2000, 3, 7, 3},       // about 286 per pixel across
-        {20000, 1, 267, 1},    // a panorama previewed
-        {3, 6000, 3, 1},       // 6000 rows into one
-        {1000, 700, 3, 2},     // wide sums on both axes
+        {5, 4, 61, 47},      // enlarge
+        {97, 89, 13, 11},    // shrink
+        {40, 3, 7, 19},      // mixed
+        {640, 2, 10, 2},     // 64 source pixels per new pixel
+        {2000, 3, 7, 3},     // about 286 per pixel across
+        {20000, 1, 267, 1},  // a panorama previewed
+        {3, 6000, 3, 1},     // 6000 rows into one
+        {1000, 700, 3, 2},   // wide sums on both axes
     };
     for (const auto& c : cases) {
         for (const Rgb colour : colours) {
-            SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " -> " << c.toW << "x" << c.toH << " colour "
-                                              << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue});
+            SCOPED_TRACE(::testing::Message()
+                         << c.w << "x" << c.h << " -> " << c.toW << "x" << c.toH << " colour "
+                         << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue});
             Bitmap picture = Uniform(c.w, c.h, colour);
             SmoothStretch(picture, c.toW, c.toH);
             EXPECT_EQ(picture, Uniform(c.toW, c.toH, colour));
@@ -168,7 +175,8 @@ TEST(SmoothStretchTest, LargeShrinksStayWithinOneOfTheAreaAverage) {
                         sum += cover * (across ? source.Row(other)[3 * j + b] : source.Row(j)[3 * other + b]);
                     }
                     const int got = across ? shrunk.Row(other)[3 * i + b] : shrunk.Row(i)[3 * other + b];
-                    ASSERT_NEAR(got, sum / (to - from), 1.0) << "pixel " << i << " line " << other << " byte " << b;
+                    ASSERT_NEAR(got, sum / (to - from), 1.0)
+                        << "pixel " << i << " line " << other << " byte " << b;
                 }
             }
         }

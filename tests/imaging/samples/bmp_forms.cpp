@@ -78,7 +78,8 @@ void AppendRle8Row(std::vector<std::uint8_t>& out, const std::vector<std::uint8_
         const std::size_t n = j - i;
         if (n >= 3) {
             out.insert(out.end(), {0, static_cast<std::uint8_t>(n)});
-            out.insert(out.end(), row.begin() + static_cast<std::ptrdiff_t>(i), row.begin() + static_cast<std::ptrdiff_t>(j));
+            out.insert(out.end(), row.begin() + static_cast<std::ptrdiff_t>(i),
+                       row.begin() + static_cast<std::ptrdiff_t>(j));
             if (n % 2 != 0) {
                 out.push_back(0);
             }
@@ -100,7 +101,8 @@ void AppendRle4Row(std::vector<std::uint8_t>& out, const std::vector<std::uint8_
             ++run;
         }
         if (run >= 3) {
-            out.insert(out.end(), {static_cast<std::uint8_t>(run), static_cast<std::uint8_t>(row[i] << 4 | row[i])});
+            out.insert(out.end(),
+                       {static_cast<std::uint8_t>(run), static_cast<std::uint8_t>(row[i] << 4 | row[i])});
             i += run;
             continue;
         }
@@ -145,7 +147,8 @@ std::vector<std::uint8_t> EncodeBmpForm(const Bitmap& picture, const BmpForm& fo
     const int h = picture.Height();
     const std::vector<Rgb> palette = paletted ? PaletteOf(picture, form.bitsPerPixel) : std::vector<Rgb>{};
     const std::size_t entryBytes = core ? 3 : 4;
-    const std::size_t paletteEntries = core && paletted ? std::size_t{1} << form.bitsPerPixel : palette.size();
+    const std::size_t paletteEntries =
+        core && paletted ? std::size_t{1} << form.bitsPerPixel : palette.size();
     const std::size_t maskBytes = form.compression == 3 && form.headerBytes == 40 ? 12 : 0;
     const std::size_t dataOffset = 14 + form.headerBytes + maskBytes + paletteEntries * entryBytes;
 
@@ -185,10 +188,12 @@ std::vector<std::uint8_t> EncodeBmpForm(const Bitmap& picture, const BmpForm& fo
         if (form.compression == 1 || form.compression == 2) {
             const auto indices = Indices(picture, y, palette);
             form.compression == 1 ? AppendRle8Row(file, indices) : AppendRle4Row(file, indices);
-            file.insert(file.end(), {0, static_cast<std::uint8_t>(r + 1 == h ? 1 : 0)});  // end of line / picture
+            file.insert(file.end(),
+                        {0, static_cast<std::uint8_t>(r + 1 == h ? 1 : 0)});  // end of line / picture
             continue;
         }
-        const std::size_t stride = (static_cast<std::size_t>(w) * static_cast<std::size_t>(form.bitsPerPixel) + 31) / 32 * 4;
+        const std::size_t stride =
+            (static_cast<std::size_t>(w) * static_cast<std::size_t>(form.bitsPerPixel) + 31) / 32 * 4;
         const std::size_t start = file.size();
         file.resize(start + stride, 0);
         std::uint8_t* out = file.data() + start;
@@ -196,29 +201,32 @@ std::vector<std::uint8_t> EncodeBmpForm(const Bitmap& picture, const BmpForm& fo
         for (int x = 0; x < w; ++x) {
             const Rgb c = picture.Pixel(x, y);
             switch (form.bitsPerPixel) {
-            case 1:
-                out[x / 8] = static_cast<std::uint8_t>(out[x / 8] | indices[static_cast<std::size_t>(x)] << (7 - x % 8));
-                break;
-            case 4:
-                out[x / 2] = static_cast<std::uint8_t>(out[x / 2] | indices[static_cast<std::size_t>(x)] << (x % 2 == 0 ? 4 : 0));
-                break;
-            case 8:
-                out[x] = indices[static_cast<std::size_t>(x)];
-                break;
-            case 24:
-                out[3 * x] = c.blue;
-                out[3 * x + 1] = c.green;
-                out[3 * x + 2] = c.red;
-                break;
-            default: {
-                const std::uint32_t value = ToMask(c.red, masks[0]) << std::countr_zero(masks[0] | (masks[0] == 0)) |
-                                            ToMask(c.green, masks[1]) << std::countr_zero(masks[1] | (masks[1] == 0)) |
-                                            ToMask(c.blue, masks[2]) << std::countr_zero(masks[2] | (masks[2] == 0));
-                for (int b = 0; b < form.bitsPerPixel / 8; ++b) {
-                    out[x * form.bitsPerPixel / 8 + b] = static_cast<std::uint8_t>(value >> (8 * b));
+                case 1:
+                    out[x / 8] = static_cast<std::uint8_t>(out[x / 8] | indices[static_cast<std::size_t>(x)]
+                                                                            << (7 - x % 8));
+                    break;
+                case 4:
+                    out[x / 2] = static_cast<std::uint8_t>(out[x / 2] | indices[static_cast<std::size_t>(x)]
+                                                                            << (x % 2 == 0 ? 4 : 0));
+                    break;
+                case 8:
+                    out[x] = indices[static_cast<std::size_t>(x)];
+                    break;
+                case 24:
+                    out[3 * x] = c.blue;
+                    out[3 * x + 1] = c.green;
+                    out[3 * x + 2] = c.red;
+                    break;
+                default: {
+                    const std::uint32_t value =
+                        ToMask(c.red, masks[0]) << std::countr_zero(masks[0] | (masks[0] == 0)) |
+                        ToMask(c.green, masks[1]) << std::countr_zero(masks[1] | (masks[1] == 0)) |
+                        ToMask(c.blue, masks[2]) << std::countr_zero(masks[2] | (masks[2] == 0));
+                    for (int b = 0; b < form.bitsPerPixel / 8; ++b) {
+                        out[x * form.bitsPerPixel / 8 + b] = static_cast<std::uint8_t>(value >> (8 * b));
+                    }
+                    break;
                 }
-                break;
-            }
             }
         }
     }
@@ -235,8 +243,10 @@ Bitmap AsDecoded(const Bitmap& picture, const BmpForm& form) {
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
             const Rgb c = picture.Pixel(x, y);
-            decoded.SetPixel(x, y, Rgb{FromMask(ToMask(c.red, masks[0]), masks[0]), FromMask(ToMask(c.green, masks[1]), masks[1]),
-                                       FromMask(ToMask(c.blue, masks[2]), masks[2])});
+            decoded.SetPixel(x, y,
+                             Rgb{FromMask(ToMask(c.red, masks[0]), masks[0]),
+                                 FromMask(ToMask(c.green, masks[1]), masks[1]),
+                                 FromMask(ToMask(c.blue, masks[2]), masks[2])});
         }
     }
     return decoded;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
+// clang-format off
+#include <jpeglib.h>  // after <cstdio>: it uses size_t and FILE without declaring them
+// clang-format on
 
 namespace samples {
 

@@ -11,10 +11,10 @@ namespace samples {
 
 struct JpegForm {
     int quality = 90;
-    bool grey = false;         // one component, the green byte of each pixel
+    bool grey = false;  // one component, the green byte of each pixel
     bool progressive = false;
-    bool fullChroma = false;   // 4:4:4 instead of the default 4:2:0
-    bool cmyk = false;         // Adobe-style inverted CMYK: C, M, Y, K stored as R, G, B, 255
+    bool fullChroma = false;  // 4:4:4 instead of the default 4:2:0
+    bool cmyk = false;        // Adobe-style inverted CMYK: C, M, Y, K stored as R, G, B, 255
 };
 
 std::vector<std::uint8_t> EncodeJpeg(const imaging::Bitmap& picture, const JpegForm& form = {});

@@ -17,8 +17,10 @@ Bitmap PhotoPattern(int width, int height, std::uint32_t seed) {
         for (int x = 0; x < width; ++x) {
             const int noise = static_cast<int>(random() % 9) - 4;
             const int wave = ((x / 37 + y / 23) % 2) * 24;
-            row[3 * x] = static_cast<std::uint8_t>(std::clamp(255 * x / std::max(1, width - 1) / 2 + wave + noise, 0, 255));
-            row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(255 * y / std::max(1, height - 1) + noise, 0, 255));
+            row[3 * x] = static_cast<std::uint8_t>(
+                std::clamp(255 * x / std::max(1, width - 1) / 2 + wave + noise, 0, 255));
+            row[3 * x + 1] =
+                static_cast<std::uint8_t>(std::clamp(255 * y / std::max(1, height - 1) + noise, 0, 255));
             row[3 * x + 2] = static_cast<std::uint8_t>(std::clamp(200 - (x + y) % 160 + noise, 0, 255));
         }
     }
