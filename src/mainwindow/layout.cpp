@@ -101,8 +101,10 @@ QToolButton* NewPictureButton(QWidget* parent, QRect place, const char* picture,
 
 void TWallPaperForm::BuildLayout() {
     InitKelvaneResources();
-    // The window's face; Debian has no "ＭＳ Ｐゴシック", so its family stands in by substitution.
-    QFont::insertSubstitution(QString::fromUtf8(kFontFamily), QStringLiteral("Noto Sans CJK JP"));
+    // The window's face. Where "ＭＳ Ｐゴシック" is missing, IPAPGothic (the same widths, so the
+    // texts fit their places as laid out) stands in, else Noto Sans CJK JP.
+    QFont::insertSubstitutions(QString::fromUtf8(kFontFamily),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
 
     setObjectName(QStringLiteral("WallPaperForm"));
     setWindowTitle(QString::fromUtf8("壁紙を取り替える"));

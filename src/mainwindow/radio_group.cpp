@@ -1,12 +1,12 @@
 #include "mainwindow/radio_group.h"
 
+#include <QEvent>
 #include <QRadioButton>
 #include <algorithm>
 
 namespace mainwindow {
 
 namespace {
-constexpr int kCaptionHeight = 14;  // the caption line above the items
 constexpr int kItemLeft = 8;
 }  // namespace
 
@@ -40,18 +40,21 @@ void RadioGroup::ShowIndex() {
     for (int i = 0; i < Count(); ++i) buttons_[static_cast<std::size_t>(i)]->setChecked(i == index_);
 }
 
-void RadioGroup::resizeEvent(QResizeEvent* event) {
-    QGroupBox::resizeEvent(event);
-    PlaceButtons();
+bool RadioGroup::event(QEvent* event) {
+    const bool handled = QGroupBox::event(event);
+    // The caption's height follows the font, so the items move whenever the contents area does.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange) PlaceButtons();
+    return handled;
 }
 
 // The items share the area below the caption in equal rows, as a radio group lays them out.
 void RadioGroup::PlaceButtons() {
     if (buttons_.empty()) return;
-    const int rowHeight = std::max(1, (height() - kCaptionHeight - 2) / Count());
+    const int top = contentsRect().top();  // below the caption and the frame's top line
+    const int rowHeight = std::max(1, (contentsRect().bottom() - top) / Count());
     for (int i = 0; i < Count(); ++i) {
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(kItemLeft, kCaptionHeight + i * rowHeight,
-                                                           width() - kItemLeft - 2, rowHeight);
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(kItemLeft, top + i * rowHeight, width() - kItemLeft - 3,
+                                                           rowHeight);
     }
 }
 

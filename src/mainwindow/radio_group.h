@@ -27,7 +27,7 @@ public:
     std::function<void()> OnChange;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ShowIndex();
