@@ -1,0 +1,189 @@
+#include "program_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+const char* const kProgram = KELVANE_BINARY_DIR "/src/app/kelvane";
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// Exit status of a child that has ended, -1 while it runs (or when it was killed by a signal).
+std::optional<int> ExitStatus(pid_t pid, bool wait) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, wait ? 0 : WNOHANG);
+    if (done != pid) return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        if (condition()) return true;
+        if (SteadyClock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+ProgramSession::ProgramSession() : x_(XSession::Options{1024, 768, true}) {}
+
+ProgramSession::~ProgramSession() {
+    if (program_ > 0) StopProcess(program_);
+}
+
+std::string ProgramSession::Home() const { return home_.path().toStdString() + "/"; }
+std::string ProgramSession::ConfigHome() const { return config_.path().toStdString() + "/"; }
+std::string ProgramSession::SettingsFile() const { return Home() + "kelvane.ini"; }
+
+void ProgramSession::WriteSettings(const std::string& text) const {
+    std::ofstream(SettingsFile(), std::ios::binary) << text;
+}
+
+void ProgramSession::WriteDesktopStore(const std::string& text) const {
+    QDir().mkpath(QString::fromStdString(ConfigHome() + "kelvane"));
+    std::ofstream(ConfigHome() + "kelvane/desktop.ini", std::ios::binary) << text;
+}
+
+std::optional<std::string> ProgramSession::ReadFile(const std::string& path) const {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The program sees only this session: its display (X11, not the tests' offscreen platform), its
+// folders, no session bus (so the tray is the XEmbed host), a runtime folder of its own (the
+// single-instance lock lives there).
+pid_t ProgramSession::Spawn() const {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        setenv("DISPLAY", x_.Display().c_str(), 1);
+        setenv("KELVANE_HOME", home_.path().toLocal8Bit().constData(), 1);
+        setenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit().constData(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit().constData(), 1);
+        setenv("KELVANE_DESKTOP", "x11", 1);
+        setenv("LANG", "ja_JP.UTF-8", 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        unsetenv("LC_ALL");
+        unsetenv("QT_QPA_PLATFORMTHEME");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("WAYLAND_DISPLAY");
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDOUT_FILENO);
+        execl(kProgram, kProgram, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+bool ProgramSession::Start() {
+    program_ = Spawn();
+    return program_ > 0 && WaitUntil([this] { return !MainWindow().empty() || !Running(); }) && Running();
+}
+
+int ProgramSession::RunSecondCopy(int timeoutMs) {
+    const pid_t second = Spawn();
+    std::optional<int> status;
+    if (!WaitUntil([&] { return (status = ExitStatus(second, false)).has_value(); }, timeoutMs)) {
+        StopProcess(second);
+        return -1;
+    }
+    return *status;
+}
+
+bool ProgramSession::Running() {
+    if (program_ <= 0) return false;
+    if (ExitStatus(program_, false).has_value()) {
+        program_ = 0;
+        return false;
+    }
+    return true;
+}
+
+int ProgramSession::WaitForExit(int timeoutMs) {
+    if (program_ <= 0) return -1;
+    std::optional<int> status;
+    if (!WaitUntil([&] { return (status = ExitStatus(program_, false)).has_value(); }, timeoutMs)) return -1;
+    program_ = 0;
+    return *status;
+}
+
+std::string ProgramSession::MainWindow() const {
+    // The main window's title always names "現在の壁紙", or is the layout's caption before start-up.
+    const std::string found =
+        x_.Capture("xdotool search --onlyvisible --name '現在の壁紙|壁紙を取り替える' 2>/dev/null");
+    return Trimmed(found.substr(0, found.find('\n')));
+}
+
+std::string ProgramSession::WindowTitle(const std::string& window) const {
+    return Trimmed(x_.Capture("xdotool getwindowname " + window + " 2>/dev/null"));
+}
+
+std::string ProgramSession::TrayIconWindow() const {
+    // trayer's panel holds the docked icons; ours carries the program's class.
+    const std::string panel = Trimmed(x_.Capture("xdotool search --classname '^panel$' 2>/dev/null | head -n 1"));
+    if (panel.empty()) return {};
+    std::istringstream tree(x_.Capture("xwininfo -tree -id " + panel + " 2>/dev/null"));
+    for (std::string line; std::getline(tree, line);) {
+        if (line.find("(\"kelvane\"") == std::string::npos) continue;
+        std::istringstream words(line);
+        std::string id;
+        words >> id;
+        return id;
+    }
+    return {};
+}
+
+void ProgramSession::ClickInWindow(const std::string& window, int x, int y, int button) const {
+    x_.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+           " sleep 0.2 click " + std::to_string(button));
+}
+
+void ProgramSession::Key(const std::string& keys) const { x_.Run("xdotool key " + keys); }
+
+imaging::Rgb ProgramSession::RootPixel(int x, int y) const {
+    imaging::Rgb colour;
+    Display* display = XOpenDisplay(x_.Display().c_str());
+    if (display == nullptr) return colour;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        colour = {static_cast<std::uint8_t>((pixel >> 16) & 0xFF), static_cast<std::uint8_t>((pixel >> 8) & 0xFF),
+                  static_cast<std::uint8_t>(pixel & 0xFF)};
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return colour;
+}
+
+bool ProgramSession::Screenshot(const std::string& pngPath, const std::string& window) const {
+    const std::string source = window.empty() ? "root" : window;
+    return x_.Run("import -window " + source + " '" + pngPath + "'") == 0;
+}
+
+}  // namespace testsupport

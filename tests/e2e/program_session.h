@@ -1,0 +1,82 @@
+#pragma once
+// The real program on a private display, driven as a person would: ProgramSession starts Xvfb
+// with a trayer tray host, a temporary program folder (KELVANE_HOME) and configuration folder
+// (XDG_CONFIG_HOME, which holds the X11 desktop's store), and runs `kelvane` there with the X11
+// desktop backend. It finds windows with xdotool, clicks and types with xdotool, reads the root
+// window's pixels, takes screenshots, and stops everything it started.
+//
+//   ProgramSession session;
+//   session.WriteSettings("[Option]\nAuto=1\n");
+//   ASSERT_TRUE(session.Start());
+//   const std::string window = session.MainWindow();
+//   session.ClickInWindow(window, x, y);
+
+#include <sys/types.h>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "imaging/bitmap.h"
+#include "support/x_session.h"
+
+namespace testsupport {
+
+// Runs `condition` until it holds or `timeoutMs` have passed; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+class ProgramSession {
+public:
+    ProgramSession();
+    ~ProgramSession();
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    // False when the display or the tray host could not be started.
+    bool Ok() const { return x_.Ok() && home_.isValid() && config_.isValid(); }
+    XSession& X() { return x_; }
+
+    std::string Home() const;          // the program folder, with its trailing "/"
+    std::string ConfigHome() const;    // XDG_CONFIG_HOME, with its trailing "/"
+    std::string SettingsFile() const;  // Home() + "kelvane.ini"
+    std::string ConvertedWallpaper() const { return Home() + "Kelvane.bmp"; }
+    void WriteSettings(const std::string& text) const;
+    // The X11 desktop's store of the [Desktop] values.
+    void WriteDesktopStore(const std::string& text) const;
+    // The whole file, or nothing when it does not exist.
+    std::optional<std::string> ReadFile(const std::string& path) const;
+
+    // Starts the program and waits until its main window is mapped; false when it is not.
+    bool Start();
+    // Starts another copy and waits for it to end; its exit status, or -1 when it did not end.
+    int RunSecondCopy(int timeoutMs = 20000);
+    bool Running();
+    // Waits for the program to end; its exit status, or -1 when it still runs.
+    int WaitForExit(int timeoutMs = 20000);
+
+    // The main window's X id as xdotool prints it ("" when there is none).
+    std::string MainWindow() const;
+    std::string WindowTitle(const std::string& window) const;
+    // The window that holds the program's tray icon inside the tray host ("" when not docked).
+    std::string TrayIconWindow() const;
+
+    void ClickInWindow(const std::string& window, int x, int y, int button = 1) const;
+    void Key(const std::string& keys) const;  // xdotool key syntax: "ctrl+KP_0", "x"
+
+    // A pixel of the root window as the screen shows it.
+    imaging::Rgb RootPixel(int x, int y) const;
+    // A PNG of the whole screen, or of one window.
+    bool Screenshot(const std::string& pngPath, const std::string& window = "") const;
+
+private:
+    pid_t Spawn() const;
+
+    XSession x_;
+    QTemporaryDir home_;
+    QTemporaryDir config_;
+    QTemporaryDir runtime_;
+    pid_t program_ = 0;
+};
+
+}  // namespace testsupport
