@@ -85,6 +85,7 @@ void TWallPaperForm::pmnVersionClick() {
     box->setObjectName(QStringLiteral("AboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    box->setFont(QApplication::font());  // a system dialog, not in the window's face
     box->setWindowTitle(QString::fromUtf8("Kelvane のバージョン情報"));
     box->setIconPixmap(QIcon(QStringLiteral(":/icons/MAINICON.png")).pixmap(32, 32));
     box->setText(QStringLiteral("Kelvane"));
