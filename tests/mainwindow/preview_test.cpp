@@ -18,6 +18,7 @@
 #include "imaging/imaging_error.h"
 #include "imaging/render.h"
 #include "mainwindow/folder_tree.h"
+#include "mainwindow/open_picture_dialog.h"
 #include "mainwindow/preview_image.h"
 #include "mainwindow/radio_group.h"
 
@@ -307,6 +308,29 @@ TEST_F(BackgroundFileTest, CancellingOrAFileThatIsNoBmpKeepsTheBackground) {
     EXPECT_EQ(form.BackBmpFile, good);
     EXPECT_EQ(form.BackDialogFolder, folderBefore);
     EXPECT_EQ(form.BackBitmap, imaging::ReadBmpFile(good));
+}
+
+// The background dialog: non-native, BMP files, starting in the background's folder, and a pane
+// that previews the highlighted file.
+TEST_F(BackgroundFileTest, TheDialogPreviewsTheHighlightedBmp) {
+    const std::string picture = Bmp("a.bmp", 300, 150);
+    const std::string text = folder.path().toStdString() + "/text.bmp";
+    std::ofstream(text) << "no bitmap";
+    mainwindow::OpenPictureDialog dialog(nullptr, PictureFolder());
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog.nameFilters(), QStringList{"*.bmp (*.bmp)"});
+    EXPECT_EQ(dialog.directory().absolutePath() + "/", QString::fromStdString(PictureFolder()));
+
+    dialog.ShowPreviewOf(QString::fromStdString(picture));
+    EXPECT_EQ(dialog.SizeText()->text(), "(300 × 150)");
+    const QPixmap shown = dialog.PreviewPane()->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.width(), 156);  // scaled into the pane, keeping the proportions
+    EXPECT_EQ(shown.height(), 78);
+
+    dialog.ShowPreviewOf(QString::fromStdString(text));
+    EXPECT_TRUE(dialog.PreviewPane()->pixmap().isNull());
+    EXPECT_EQ(dialog.SizeText()->text(), "(なし)");
 }
 
 // A background file that appeared after start-up enables gap fill with nothing loaded: tiling
