@@ -48,7 +48,7 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     }
 }
 
-ProgramSession::ProgramSession() : x_(XSession::Options{1024, 768, true}) {}
+ProgramSession::ProgramSession(bool trayHost) : x_(XSession::Options{1024, 768, trayHost}) {}
 
 ProgramSession::~ProgramSession() {
     if (program_ > 0) StopProcess(program_);
@@ -76,8 +76,8 @@ std::optional<std::string> ProgramSession::ReadFile(const std::string& path) con
 }
 
 // The program sees only this session: its display (X11, not the tests' offscreen platform), its
-// folders, no session bus (so the tray is the XEmbed host), a runtime folder of its own (the
-// single-instance lock lives there).
+// folders, no session bus (so the tray is the XEmbed host, and nothing starts a bus daemon for
+// the display), a runtime folder of its own (the single-instance lock lives there).
 pid_t ProgramSession::Spawn() const {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -91,7 +91,7 @@ pid_t ProgramSession::Spawn() const {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("LC_ALL");
         unsetenv("QT_QPA_PLATFORMTHEME");
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // no bus, and none autolaunched
         unsetenv("WAYLAND_DISPLAY");
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, STDOUT_FILENO);
@@ -101,8 +101,10 @@ pid_t ProgramSession::Spawn() const {
     return pid;
 }
 
+void ProgramSession::Launch() { program_ = Spawn(); }
+
 bool ProgramSession::Start() {
-    program_ = Spawn();
+    Launch();
     return program_ > 0 && WaitUntil([this] { return !MainWindow().empty() || !Running(); }) && Running();
 }
 
@@ -135,8 +137,11 @@ int ProgramSession::WaitForExit(int timeoutMs) {
 
 std::string ProgramSession::MainWindow() const {
     // The main window's title always names "現在の壁紙", or is the layout's caption before start-up.
-    const std::string found =
-        x_.Capture("xdotool search --onlyvisible --name '現在の壁紙|壁紙を取り替える' 2>/dev/null");
+    return FindWindow("現在の壁紙|壁紙を取り替える");
+}
+
+std::string ProgramSession::FindWindow(const std::string& titlePattern) const {
+    const std::string found = x_.Capture("xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null");
     return Trimmed(found.substr(0, found.find('\n')));
 }
 

@@ -28,7 +28,7 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 class ProgramSession {
 public:
-    ProgramSession();
+    explicit ProgramSession(bool trayHost = true);
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -49,6 +49,8 @@ public:
 
     // Starts the program and waits until its main window is mapped; false when it is not.
     bool Start();
+    // Starts the program and returns at once.
+    void Launch();
     // Starts another copy and waits for it to end; its exit status, or -1 when it did not end.
     int RunSecondCopy(int timeoutMs = 20000);
     bool Running();
@@ -57,6 +59,8 @@ public:
 
     // The main window's X id as xdotool prints it ("" when there is none).
     std::string MainWindow() const;
+    // The first visible window whose title matches the regular expression ("" when none).
+    std::string FindWindow(const std::string& titlePattern) const;
     std::string WindowTitle(const std::string& window) const;
     // The window that holds the program's tray icon inside the tray host ("" when not docked).
     std::string TrayIconWindow() const;

@@ -115,4 +115,17 @@ TEST(ResidentProgram, TheChangeButtonPutsTheSelectedPictureOnTheDesktop) {
     session.Screenshot(KELVANE_BINARY_DIR "/e2e-main-window.png", window);
 }
 
+TEST(ResidentProgram, WithoutANotificationAreaItSaysSoAndEnds) {
+    ProgramSession session(/*trayHost=*/false);
+    ASSERT_TRUE(session.Ok());
+    session.Launch();
+
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = session.FindWindow("^Kelvane$")).empty(); })) << "no message box";
+    EXPECT_TRUE(session.MainWindow().empty());
+    session.Key("Return");
+    EXPECT_EQ(session.WaitForExit(), 1);
+    EXPECT_FALSE(session.ReadFile(session.SettingsFile()).has_value());
+}
+
 }  // namespace
