@@ -33,7 +33,8 @@ std::unique_ptr<DesktopService> CreateDesktopService() {
     if (forced == "gnome") return std::make_unique<GnomeDesktop>();
     if (forced == "memory") return std::make_unique<MemoryDesktop>();
     if (!forced.empty()) {
-        throw DesktopUnavailable("KELVANE_DESKTOP の値「" + forced + "」は使えません（x11, gnome, memory のいずれか）");
+        throw DesktopUnavailable("KELVANE_DESKTOP の値「" + forced +
+                                 "」は使えません（x11, gnome, memory のいずれか）");
     }
     if (SessionIsGnome() && GnomeDesktop::SchemaInstalled()) return std::make_unique<GnomeDesktop>();
     if (!Environment("DISPLAY").empty()) {

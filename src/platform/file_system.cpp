@@ -34,7 +34,8 @@ std::optional<std::string> ReadFileText(const std::string& path) {
 
 bool IsWritable(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & 0222) != 0 &&
+           ::access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace platform

@@ -82,9 +82,9 @@ ParsedLine Parse(std::string_view text) {
 
 // Where a section and one of its keys stand among the lines.
 struct Location {
-    std::optional<std::size_t> section;    // the section's header line
-    std::optional<std::size_t> key;        // the key's line inside that section
-    std::size_t lastEntry = 0;             // the section's last entry line (its header when it has none)
+    std::optional<std::size_t> section;  // the section's header line
+    std::optional<std::size_t> key;      // the key's line inside that section
+    std::size_t lastEntry = 0;           // the section's last entry line (its header when it has none)
 };
 
 // The first section of that name counts; a key counts only inside it, and only its first line.
@@ -160,7 +160,8 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
         throw IniWriteError(FullPath(path_) + " に書き込めません（改行を含む値は書けません: " + key + "）");
     }
     std::optional<std::string> existing = ReadFileText(path_);
-    if (!existing && std::filesystem::exists(path_)) throw IniWriteError(FullPath(path_) + " に書き込めません");
+    if (!existing && std::filesystem::exists(path_))
+        throw IniWriteError(FullPath(path_) + " に書き込めません");
     std::string content = existing.value_or("");
 
     std::string_view body = WithoutByteOrderMark(content);

@@ -17,7 +17,8 @@ TEST(BackgroundValues, StylePairsAndPictureOptions) {
         {{0, 6}, "scaled"},   {{0, 10}, "zoom"},     {{0, 22}, "spanned"},  {{-1, -1}, "centered"},
     };
     for (const Case& c : written) {
-        SCOPED_TRACE(std::to_string(c.written.tileWallpaper) + "/" + std::to_string(c.written.wallpaperStyle));
+        SCOPED_TRACE(std::to_string(c.written.tileWallpaper) + "/" +
+                     std::to_string(c.written.wallpaperStyle));
         EXPECT_EQ(platform::PictureOptionsForPair(c.written), c.options);
     }
     struct ReadCase {
@@ -43,9 +44,14 @@ TEST(BackgroundValues, Colours) {
         std::optional<imaging::Rgb> colour;
     };
     const Case cases[] = {
-        {"#023c88", imaging::Rgb{0x02, 0x3c, 0x88}}, {"#F0a", imaging::Rgb{0xff, 0x00, 0xaa}},
-        {"#ffff80000000", imaging::Rgb{0xff, 0x80, 0x00}}, {"023c88", std::nullopt},
-        {"#023c8", std::nullopt}, {"#02zc88", std::nullopt}, {"", std::nullopt}, {"#", std::nullopt},
+        {"#023c88", imaging::Rgb{0x02, 0x3c, 0x88}},
+        {"#F0a", imaging::Rgb{0xff, 0x00, 0xaa}},
+        {"#ffff80000000", imaging::Rgb{0xff, 0x80, 0x00}},
+        {"023c88", std::nullopt},
+        {"#023c8", std::nullopt},
+        {"#02zc88", std::nullopt},
+        {"", std::nullopt},
+        {"#", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -52,7 +52,8 @@ std::string OutsideValue(const std::string& key) {
 }
 
 void SetOutside(const std::string& key, const std::string& value) {
-    ASSERT_EQ(std::system(("gsettings set org.gnome.desktop.background " + key + " \"" + value + "\"").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("gsettings set org.gnome.desktop.background " + key + " \"" + value + "\"").c_str()), 0);
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done) {
@@ -90,7 +91,8 @@ TEST(GnomeDesktop, HandsOverPicturesInEachStyleAndReadsThemBack) {
         EXPECT_EQ(notices, before + 1) << "the notice comes inside the call";
         EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), path);
         EXPECT_EQ(OutsideValue("picture-options"), c.options);
-        EXPECT_EQ(OutsideValue("picture-uri"), "file://" + pictures.Path() + "/%E8%8A%B1%20%E3%81%AE%23%E5%A3%81%E7%B4%99.bmp");
+        EXPECT_EQ(OutsideValue("picture-uri"),
+                  "file://" + pictures.Path() + "/%E8%8A%B1%20%E3%81%AE%23%E5%A3%81%E7%B4%99.bmp");
         EXPECT_EQ(OutsideValue("picture-uri-dark"), OutsideValue("picture-uri"));
     }
 }
@@ -148,7 +150,10 @@ TEST(GnomeDesktop, AnotherProcessesChangesArriveAsNotices) {
         {"picture-uri", "https://example.org/picture.jpg",
          [&] { EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "https://example.org/picture.jpg"); }},
         {"picture-options", "none", [&] { EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "(なし)"); }},
-        {"primary-color", "#102030", [&] { EXPECT_EQ(desktop.DesktopColour(), (imaging::Rgb{0x10, 0x20, 0x30})); }},
+        {"primary-color", "#102030",
+         [&] {
+             EXPECT_EQ(desktop.DesktopColour(), (imaging::Rgb{0x10, 0x20, 0x30}));
+         }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(std::string(change.key) + " " + change.value);

@@ -39,7 +39,8 @@ TEST(IniFileRead, FollowsTheProfileRules) {
     const ReadCase cases[] = {
         {"plain", "[Option]\nMinute=5\n", "Option", "Minute", "5"},
         {"names ignore case", "[oPtIoN]\nMINUTE=5\n", "Option", "minute", "5"},
-        {"blanks around name and value", "[ Option ]\n  Minute \t=  3 and 4 \t\n", "Option", "Minute", "3 and 4"},
+        {"blanks around name and value", "[ Option ]\n  Minute \t=  3 and 4 \t\n", "Option", "Minute",
+         "3 and 4"},
         {"key of another section", "[Form]\nMinute=5\n[Option]\nSecond=1\n", "Option", "Minute", "<default>"},
         {"missing section", "[Form]\nLeft=1\n", "Option", "Left", "<default>"},
         {"first of two equal keys", "[File]\nDir=a\ndir=b\n", "File", "DIR", "a"},
@@ -50,8 +51,10 @@ TEST(IniFileRead, FollowsTheProfileRules) {
         {"CRLF lines", "[File]\r\nFName=x.bmp\r\nDir=y\r\n", "File", "FName", "x.bmp"},
         {"byte-order mark", "\xEF\xBB\xBF[File]\nFName=x\n", "File", "FName", "x"},
         {"last line without break", "[File]\nFName=x", "File", "FName", "x"},
-        {"Japanese text", "[File]\nBackBmp=C:\\WINDOWS\\花見.bmp\n", "File", "BackBmp", "C:\\WINDOWS\\花見.bmp"},
-        {"2047 characters at most", "[File]\nFName=" + Repeat("a", 3000) + "\n", "File", "FName", Repeat("a", 2047)},
+        {"Japanese text", "[File]\nBackBmp=C:\\WINDOWS\\花見.bmp\n", "File", "BackBmp",
+         "C:\\WINDOWS\\花見.bmp"},
+        {"2047 characters at most", "[File]\nFName=" + Repeat("a", 3000) + "\n", "File", "FName",
+         Repeat("a", 2047)},
         {"never half a character", "[File]\nFName=" + Repeat("花", 2100) + "\n", "File", "FName",
          Repeat("花", 2047)},
     };
@@ -71,11 +74,26 @@ TEST(IniFileRead, IntegersAndBooleans) {
         int expected;  // read with the default 7
     };
     const IntegerCase integers[] = {
-        {"42", 42},          {"-15", -15},        {"0", 0},           {" 8 ", 8},
-        {"0x10", 16},        {"0X1f", 31},        {"0xFFFFFFFF", -1}, {"0x", 7},
-        {"0xg", 7},          {"0x1g", 7},         {"0x-1", 7},        {"0x100000000", 7},
-        {"12abc", 7},        {"abc", 7},          {"", 7},            {"+5", 7},
-        {"-", 7},            {"1.5", 7},          {"2147483648", 7},  {"-2147483648", INT_MIN},
+        {"42", 42},
+        {"-15", -15},
+        {"0", 0},
+        {" 8 ", 8},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"0xFFFFFFFF", -1},
+        {"0x", 7},
+        {"0xg", 7},
+        {"0x1g", 7},
+        {"0x-1", 7},
+        {"0x100000000", 7},
+        {"12abc", 7},
+        {"abc", 7},
+        {"", 7},
+        {"+5", 7},
+        {"-", 7},
+        {"1.5", 7},
+        {"2147483648", 7},
+        {"-2147483648", INT_MIN},
         {"2147483647", INT_MAX},
     };
     TempFolder folder;
@@ -93,7 +111,7 @@ TEST(IniFileRead, IntegersAndBooleans) {
         bool expected;
     };
     const BoolCase bools[] = {
-        {"1", false, true}, {"0", true, false},  {"2", false, true},       {"-1", false, true},
+        {"1", false, true},   {"0", true, false},    {"2", false, true},      {"-1", false, true},
         {"0x0", true, false}, {"yes", false, false}, {"letters", true, true},
     };
     for (const BoolCase& c : bools) {
@@ -213,7 +231,7 @@ TEST(IniFileWrite, KeepsPermissionsAndFollowsLinks) {
 TEST(IniFileWrite, RefusedWritesRaiseTheErrorAndChangeNothing) {
     struct RefusalCase {
         const char* name;
-        std::string file;                              // relative to the temporary folder
+        std::string file;  // relative to the temporary folder
         std::function<void(const TempFolder&)> prepare;
         std::string value;
     };
@@ -258,8 +276,8 @@ TEST(IniFileWrite, RefusedWritesRaiseTheErrorAndChangeNothing) {
         auto listing = [&] {
             std::string names;
             std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(
-                     std::filesystem::path(path).parent_path(), error)) {
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(std::filesystem::path(path).parent_path(), error)) {
                 names += entry.path().filename().string() + ";";
             }
             return names;

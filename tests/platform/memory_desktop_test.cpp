@@ -32,9 +32,9 @@ TEST(MemoryDesktop, RecordsAnApplyAndARemovalInOrderWithSynchronousNotices) {
     EXPECT_THAT(seenByNotices, ElementsAre("/old.bmp", "/p/Kelvane.bmp", "(なし)", "(なし)"));
     EXPECT_THAT(desktop.ChangeCalls(),
                 ElementsAre("WriteDesktopValue TileWallpaper=1", "WriteDesktopValue WallpaperStyle=0",
-                            "BroadcastChange", "SetDeskWallpaper /p/Kelvane.bmp", "WriteDesktopValue TileWallpaper=0",
-                            "WriteDesktopValue WallpaperStyle=0", "WriteDesktopValue Wallpaper=(なし)",
-                            "BroadcastChange", "SetDeskWallpaper "));
+                            "BroadcastChange", "SetDeskWallpaper /p/Kelvane.bmp",
+                            "WriteDesktopValue TileWallpaper=0", "WriteDesktopValue WallpaperStyle=0",
+                            "WriteDesktopValue Wallpaper=(なし)", "BroadcastChange", "SetDeskWallpaper "));
     // Reads are recorded where they happened: inside the notices.
     EXPECT_EQ(desktop.Calls().at(3), "ReadDesktopString Wallpaper -> /old.bmp");
     EXPECT_EQ(desktop.ShownWallpaper().path, "");
@@ -45,7 +45,8 @@ TEST(MemoryDesktop, ReadsValuesAsTheDesktopHoldsThem) {
     MemoryDesktop desktop;
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "(なし)"), "(なし)");
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), -1);
-    const std::pair<const char*, int> integers[] = {{"2", 2}, {"0x10", 16}, {"abc", -1}, {"", -1}, {"-3", -3}};
+    const std::pair<const char*, int> integers[] = {
+        {"2", 2}, {"0x10", 16}, {"abc", -1}, {"", -1}, {"-3", -3}};
     for (const auto& [text, expected] : integers) {
         SCOPED_TRACE(text);
         desktop.WriteDesktopValue("WallpaperStyle", text);

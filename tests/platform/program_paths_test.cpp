@@ -65,7 +65,8 @@ TEST(ProgramPaths, ReadOnlyExecutableFolderFallsBackToTheUserConfigFolder) {
     {
         ScopedEnv config("XDG_CONFIG_HOME", nullptr);
         ScopedEnv userHome("HOME", temp.File("user").c_str());
-        EXPECT_EQ(platform::ProgramPathsFor(temp.File("bin/kelvane")).folder, temp.File("user/.config/kelvane/"));
+        EXPECT_EQ(platform::ProgramPathsFor(temp.File("bin/kelvane")).folder,
+                  temp.File("user/.config/kelvane/"));
     }
 }
 

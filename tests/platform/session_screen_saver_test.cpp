@@ -108,7 +108,8 @@ TEST(SessionScreenSaver, TheFirstServiceThatAnswersDecides) {
             ASSERT_TRUE(connection.registerVirtualObject(r.path, fakes.back().get()));
             ASSERT_TRUE(connection.registerService(r.service));
         }
-        EXPECT_EQ(SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome), c.freedesktopThenGnome);
+        EXPECT_EQ(SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome),
+                  c.freedesktopThenGnome);
         EXPECT_EQ(SessionScreenSaverActive(ScreenSaverServices::GnomeOnly), c.gnomeOnly);
         for (const Registration& r : c.services) {
             connection.unregisterService(r.service);

@@ -61,7 +61,8 @@ TEST(SingleInstance, LockOfALiveProcessHoldsAndOfADeadOneIsTakenOver) {
         lockLeftBehind = lockLeftBehind || entry.path().extension() == ".lock";
     }
     EXPECT_TRUE(lockLeftBehind) << "the dead process should have left its lock file";
-    EXPECT_TRUE(SingleInstance("kelvane", folder.Path()).IsFirst()) << "a dead process's lock was not taken over";
+    EXPECT_TRUE(SingleInstance("kelvane", folder.Path()).IsFirst())
+        << "a dead process's lock was not taken over";
     for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "imaging/bmp_writer.h"
+#include "imaging/imaging_error.h"
 #include "imaging/smooth_stretch.h"
 #include "platform/ini_file.h"
 #include "scoped_env.h"
@@ -54,8 +55,9 @@ imaging::Bitmap Pattern(int width, int height) {
     imaging::Bitmap picture(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            picture.SetPixel(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 11),
-                                    static_cast<std::uint8_t>(x * 3 + y * 5 + 1)});
+            picture.SetPixel(x, y,
+                             {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 11),
+                              static_cast<std::uint8_t>(x * 3 + y * 5 + 1)});
         }
     }
     return picture;
@@ -77,9 +79,10 @@ public:
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = 0; x < kScreenWidth; ++x) {
                 unsigned long pixel = XGetPixel(image, x, y);
-                picture.SetPixel(x, y, {static_cast<std::uint8_t>((pixel >> 16) & 0xFF),
-                                        static_cast<std::uint8_t>((pixel >> 8) & 0xFF),
-                                        static_cast<std::uint8_t>(pixel & 0xFF)});
+                picture.SetPixel(x, y,
+                                 {static_cast<std::uint8_t>((pixel >> 16) & 0xFF),
+                                  static_cast<std::uint8_t>((pixel >> 8) & 0xFF),
+                                  static_cast<std::uint8_t>(pixel & 0xFF)});
             }
         }
         XDestroyImage(image);
@@ -93,9 +96,10 @@ public:
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
         std::optional<unsigned long> pixmap;
-        XGetWindowProperty(display_, XDefaultRootWindow(display_), XInternAtom(display_, property, False), 0, 1,
-                           False, AnyPropertyType, &type, &format, &count, &remaining, &data);
-        if (data && count == 1 && format == 32) pixmap = static_cast<unsigned long>(*reinterpret_cast<long*>(data));
+        XGetWindowProperty(display_, XDefaultRootWindow(display_), XInternAtom(display_, property, False), 0,
+                           1, False, AnyPropertyType, &type, &format, &count, &remaining, &data);
+        if (data && count == 1 && format == 32)
+            pixmap = static_cast<unsigned long>(*reinterpret_cast<long*>(data));
         if (data) XFree(data);
         return pixmap;
     }
@@ -154,8 +158,8 @@ std::string FirstDifference(const imaging::Bitmap& actual, const imaging::Bitmap
             imaging::Rgb a = actual.Pixel(x, y);
             imaging::Rgb e = expected.Pixel(x, y);
             if (!(a == e)) {
-                return "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.red) + "," +
-                       std::to_string(a.green) + "," + std::to_string(a.blue) + " instead of " +
+                return "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.red) +
+                       "," + std::to_string(a.green) + "," + std::to_string(a.blue) + " instead of " +
                        std::to_string(e.red) + "," + std::to_string(e.green) + "," + std::to_string(e.blue);
             }
         }
@@ -208,7 +212,8 @@ TEST_F(X11RootDesktopTest, DrawsEachStyleOnTheRootAndPublishesIt) {
         };
     };
     const Expectation tiled = [&](const imaging::Bitmap& picture) {
-        return screenOf([&](int x, int y) { return picture.Pixel(x % picture.Width(), y % picture.Height()); });
+        return screenOf(
+            [&](int x, int y) { return picture.Pixel(x % picture.Width(), y % picture.Height()); });
     };
     const Expectation stretched = [](const imaging::Bitmap& picture) {
         imaging::Bitmap screen = picture;
@@ -277,11 +282,37 @@ TEST_F(X11RootDesktopTest, ReadsTheStoreWithTheProfileRules) {
     X11RootDesktop desktop(session_.Display());
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "(なし)"), "(なし)");
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), -1);
-    platformtest::WriteText(StorePath(), "[desktop]\ntilewallpaper = 1\nWallpaperStyle=two\nWallpaper=pic.bmp\n");
+    platformtest::WriteText(StorePath(),
+                            "[desktop]\ntilewallpaper = 1\nWallpaperStyle=two\nWallpaper=pic.bmp\n");
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 1);
     EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), -1);
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "pic.bmp");
     EXPECT_EQ(desktop.DesktopColour(), kTeal);
+}
+
+TEST_F(X11RootDesktopTest, AnUnreadablePictureIsReportedAndChangesNothing) {
+    ASSERT_TRUE(session_.Ok());
+    X11RootDesktop desktop(session_.Display());
+    const std::string good = WritePicture("good.bmp", Pattern(40, 30));
+    desktop.SetDeskWallpaper(good);
+    TestClient client(session_);
+    const imaging::Bitmap before = client.RootPicture();
+    const std::optional<unsigned long> pixmap = client.RootPixmap("_XROOTPMAP_ID");
+    int notices = 0;
+    desktop.Subscribe([&] { ++notices; });
+
+    const std::string broken = folder_.File("broken.bmp");
+    platformtest::WriteText(broken, "BM but not a picture");
+    try {
+        desktop.SetDeskWallpaper(broken);
+        ADD_FAILURE() << "no error";
+    } catch (const imaging::ImagingError& error) {
+        EXPECT_NE(std::string(error.what()).find("broken.bmp"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(client.RootPixmap("_XROOTPMAP_ID"), pixmap);
+    EXPECT_EQ(FirstDifference(client.RootPicture(), before), "");
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), good);
 }
 
 TEST_F(X11RootDesktopTest, OtherProgramsChangesReachTheListener) {
@@ -300,11 +331,14 @@ TEST_F(X11RootDesktopTest, OtherProgramsChangesReachTheListener) {
     const std::string store = StorePath();
     const Change changes[] = {
         {"store rewritten in place by another process",
-         [&] { ASSERT_EQ(std::system(("printf '[Desktop]\\nWallpaper=/a.bmp\\n' > '" + store + "'").c_str()), 0); }},
+         [&] {
+             ASSERT_EQ(std::system(("printf '[Desktop]\\nWallpaper=/a.bmp\\n' > '" + store + "'").c_str()),
+                       0);
+         }},
         {"store replaced by a rename in another process",
          [&] {
-             ASSERT_EQ(std::system(("printf '[Desktop]\\nWallpaper=/b.bmp\\n' > '" + store + ".new' && mv '" + store +
-                                    ".new' '" + store + "'")
+             ASSERT_EQ(std::system(("printf '[Desktop]\\nWallpaper=/b.bmp\\n' > '" + store + ".new' && mv '" +
+                                    store + ".new' '" + store + "'")
                                        .c_str()),
                        0);
          }},
@@ -326,7 +360,8 @@ TEST_F(X11RootDesktopTest, OtherProgramsChangesReachTheListener) {
     // further notice and do not count as another program's change.
     desktop.SetDeskWallpaper(ours);
     const int afterOwn = notices;
-    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), ours);  // its round trip brings the echo in
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"),
+              ours);  // its round trip brings the echo in
     App().processEvents();
     EXPECT_EQ(notices, afterOwn);
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), ours);

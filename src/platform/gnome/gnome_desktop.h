@@ -55,8 +55,8 @@ private:
     _GSettings* settings_ = nullptr;
     unsigned long changedHandler_ = 0;
     bool hasDarkUri_ = false;
-    bool writing_ = false;                 // our own writes raise no notice of their own
-    std::optional<int> writtenTile_;       // the style pair written and not yet overridden by others
+    bool writing_ = false;            // our own writes raise no notice of their own
+    std::optional<int> writtenTile_;  // the style pair written and not yet overridden by others
     std::optional<int> writtenStyle_;
     Snapshot seen_;
     std::vector<Listener> listeners_;

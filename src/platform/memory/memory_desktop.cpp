@@ -54,7 +54,8 @@ imaging::Rgb MemoryDesktop::DesktopColour() {
 std::vector<std::string> MemoryDesktop::ChangeCalls() const {
     std::vector<std::string> changes;
     for (const std::string& call : calls_) {
-        if (call.rfind("Write", 0) == 0 || call.rfind("SetDeskWallpaper", 0) == 0 || call == "BroadcastChange") {
+        if (call.rfind("Write", 0) == 0 || call.rfind("SetDeskWallpaper", 0) == 0 ||
+            call == "BroadcastChange") {
             changes.push_back(call);
         }
     }
@@ -66,7 +67,9 @@ std::string MemoryDesktop::StoredValue(const std::string& name) const {
     return found == values_.end() ? "" : found->second;
 }
 
-void MemoryDesktop::SetStoredValue(const std::string& name, const std::string& value) { values_[name] = value; }
+void MemoryDesktop::SetStoredValue(const std::string& name, const std::string& value) {
+    values_[name] = value;
+}
 
 void MemoryDesktop::RemoveStoredValue(const std::string& name) { values_.erase(name); }
 

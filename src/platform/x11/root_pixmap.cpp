@@ -33,7 +33,8 @@ void FillImage(XImage* image, const Visual* visual, const imaging::Bitmap& scree
         auto* row32 = reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) *
                                                                          image->bytes_per_line);
         for (int x = 0; x < screen.Width(); ++x, source += 3) {
-            unsigned long pixel = Channel(source[2], visual->red_mask) | Channel(source[1], visual->green_mask) |
+            unsigned long pixel = Channel(source[2], visual->red_mask) |
+                                  Channel(source[1], visual->green_mask) |
                                   Channel(source[0], visual->blue_mask);
             if (direct32) {
                 row32[x] = static_cast<std::uint32_t>(pixel);
@@ -46,7 +47,8 @@ void FillImage(XImage* image, const Visual* visual, const imaging::Bitmap& scree
 
 }  // namespace
 
-RootPixmapPublisher::RootPixmapPublisher(const std::string& displayName) : display_(OpenXDisplay(displayName)) {
+RootPixmapPublisher::RootPixmapPublisher(const std::string& displayName)
+    : display_(OpenXDisplay(displayName)) {
     if (!display_) throw DesktopUnavailable("X ディスプレイ " + displayName + " に接続できません");
 }
 
@@ -62,8 +64,10 @@ unsigned long RootPixmapPublisher::Publish(const imaging::Bitmap& screen, const 
     const Window root = XDefaultRootWindow(display);
     Visual* visual = XDefaultVisual(display, screenNumber);
     const int depth = XDefaultDepth(display, screenNumber);
-    const auto failed = [&] { return DesktopUnavailable("X ディスプレイ " + std::string(XDisplayString(display)) +
-                                                        " に壁紙を表示できません"); };
+    const auto failed = [&] {
+        return DesktopUnavailable("X ディスプレイ " + std::string(XDisplayString(display)) +
+                                  " に壁紙を表示できません");
+    };
     if (visual->c_class != TrueColor && visual->c_class != DirectColor) throw failed();
     const auto width = static_cast<unsigned>(screen.Width());
     const auto height = static_cast<unsigned>(screen.Height());
@@ -71,8 +75,8 @@ unsigned long RootPixmapPublisher::Publish(const imaging::Bitmap& screen, const 
     XErrorTrap trap(display);
     const Pixmap pixmap = XCreatePixmap(display, root, width, height, static_cast<unsigned>(depth));
     GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr, width, height,
-                                 32, 0);
+    XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr, width,
+                                 height, 32, 0);
     if (!image) {
         XFreeGC(display, gc);
         XFreePixmap(display, pixmap);
@@ -120,8 +124,8 @@ std::optional<unsigned long> ReadRootPixmapProperty(_XDisplay* display, const st
     const Atom atom = XInternAtom(display, property.c_str(), True);
     if (atom == 0) return std::nullopt;
     std::optional<unsigned long> pixmap;
-    if (XGetWindowProperty(display, XDefaultRootWindow(display), atom, 0, 1, False, kPixmapType, &type, &format,
-                           &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, XDefaultRootWindow(display), atom, 0, 1, False, kPixmapType, &type,
+                           &format, &count, &remaining, &data) == Success &&
         type == kPixmapType && format == 32 && count == 1) {
         // Format-32 property data comes as an array of long, whatever the size of long.
         pixmap = static_cast<unsigned long>(*reinterpret_cast<long*>(data));

@@ -51,12 +51,15 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
     RedrawAtSessionStart();
 
     notifier_ = std::make_unique<QSocketNotifier>(XConnectionNumber(display), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { ProcessXEvents(); });
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                     [this] { ProcessXEvents(); });
     // The folder too: every save renames a new file over the old one, which ends a watch on the file.
     watcher_ = std::make_unique<QFileSystemWatcher>();
     watcher_->addPath(QString::fromStdString(folder.string()));
-    if (std::filesystem::exists(store_.FileName())) watcher_->addPath(QString::fromStdString(store_.FileName()));
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(), [this] { StoreFileChanged(); });
+    if (std::filesystem::exists(store_.FileName()))
+        watcher_->addPath(QString::fromStdString(store_.FileName()));
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(),
+                     [this] { StoreFileChanged(); });
     QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
                      [this] { StoreFileChanged(); });
     XFlush(display);
@@ -77,7 +80,9 @@ std::string X11RootDesktop::ReadDesktopString(const std::string& name, const std
     return value == kMissing ? defaultValue : value;
 }
 
-int X11RootDesktop::ReadDesktopInteger(const std::string& name) { return store_.ReadInteger(kSection, name, -1); }
+int X11RootDesktop::ReadDesktopInteger(const std::string& name) {
+    return store_.ReadInteger(kSection, name, -1);
+}
 
 void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     DrawOnRoot(bmpPath);
@@ -110,17 +115,19 @@ imaging::Rgb X11RootDesktop::DesktopColour() { return kDefaultDesktopColour; }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
     imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
-    const WallpaperLayout layout = LayoutFromStylePair(ReadDesktopInteger("TileWallpaper"),
-                                                       ReadDesktopInteger("WallpaperStyle"));
+    const WallpaperLayout layout =
+        LayoutFromStylePair(ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle"));
     RootPixmapPublisher publisher(displayName_);
-    imaging::Bitmap screen = LayOutWallpaper(std::move(picture), layout, publisher.ScreenSize(), DesktopColour());
+    imaging::Bitmap screen =
+        LayOutWallpaper(std::move(picture), layout, publisher.ScreenSize(), DesktopColour());
     publisher.Publish(screen, kOwnPixmapProperty);
     ++ownRootChangesPending_;
 }
 
 void X11RootDesktop::RedrawAtSessionStart() {
     const std::string wallpaper = store_.ReadString(kSection, "Wallpaper", "");
-    if (wallpaper.empty() || wallpaper == kNoWallpaper || !std::filesystem::is_regular_file(wallpaper)) return;
+    if (wallpaper.empty() || wallpaper == kNoWallpaper || !std::filesystem::is_regular_file(wallpaper))
+        return;
     std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
     if (shown && PixmapExists(display_.get(), *shown)) return;  // the session has its wallpaper
     try {
@@ -149,7 +156,8 @@ void X11RootDesktop::ProcessXEvents() {
             continue;
         }
         // Another program set the root pixmap; it may even reuse the id of ours, so our record goes.
-        XDeleteProperty(display, XDefaultRootWindow(display), XInternAtom(display, kOwnPixmapProperty, False));
+        XDeleteProperty(display, XDefaultRootWindow(display),
+                        XInternAtom(display, kOwnPixmapProperty, False));
         XFlush(display);
         changed = true;
     }
@@ -166,7 +174,8 @@ void X11RootDesktop::ProcessQueuedXEventsLater() {
 
 void X11RootDesktop::StoreFileChanged() {
     const QString file = QString::fromStdString(store_.FileName());
-    if (!watcher_->files().contains(file) && std::filesystem::exists(store_.FileName())) watcher_->addPath(file);
+    if (!watcher_->files().contains(file) && std::filesystem::exists(store_.FileName()))
+        watcher_->addPath(file);
     std::string now = ReadFileText(store_.FileName()).value_or("");
     if (now == storeSeen_) return;  // our own save, or a file beside it
     storeSeen_ = std::move(now);

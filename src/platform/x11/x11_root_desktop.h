@@ -57,7 +57,7 @@ private:
     std::string displayName_;
     unsigned long rootPixmapAtom_ = 0;
     IniFile store_;
-    std::string storeSeen_;        // the store's bytes as last seen, to tell others' changes from ours
+    std::string storeSeen_;          // the store's bytes as last seen, to tell others' changes from ours
     int ownRootChangesPending_ = 0;  // notices of _XROOTPMAP_ID that our own drawing will cause
     std::vector<Listener> listeners_;
     std::unique_ptr<QSocketNotifier> notifier_;
