@@ -41,7 +41,9 @@ SingleInstance::SingleInstance(const std::string& key, const std::string& lockFo
     // Only a lock whose process has died is stale; a lock's age says nothing, an instance may run
     // for weeks.
     lock_->setStaleLockTime(0);
-    first_ = lock_->tryLock(0);
+    // Only a lock held by another instance ends this one; a lock that cannot be made at all (a
+    // folder we may not write) must not keep the program from running.
+    first_ = lock_->tryLock(0) || lock_->error() != QLockFile::LockFailedError;
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -31,6 +31,10 @@ TEST(SingleInstance, SecondInstanceOfTheSameUserAndDisplayIsRefused) {
     }
     SingleInstance afterTheFirstEnded("kelvane", folder.Path());
     EXPECT_TRUE(afterTheFirstEnded.IsFirst());
+
+    // A lock that cannot be made is no other instance: the program runs.
+    SingleInstance withoutLock("kelvane", folder.File("missing/folder"));
+    EXPECT_TRUE(withoutLock.IsFirst());
 }
 
 TEST(SingleInstance, LockOfALiveProcessHoldsAndOfADeadOneIsTakenOver) {
