@@ -173,10 +173,10 @@ void TWallPaperForm::BuildLayout() {
     Image1 = new PreviewImage(Panel2);
     Image1->setGeometry(14, 22, 267, 200);
 
-    rgDisp = new RadioGroup(QString::fromUtf8("表示"),
-                            {QString::fromUtf8("中央に表示"), QString::fromUtf8("並べて表示"),
-                             QString::fromUtf8("拡大して表示")},
-                            Panel2);
+    rgDisp = new RadioGroup(
+        QString::fromUtf8("表示"),
+        {QString::fromUtf8("中央に表示"), QString::fromUtf8("並べて表示"), QString::fromUtf8("拡大して表示")},
+        Panel2);
     rgDisp->setGeometry(14, 228, 107, 67);
     rgDisp->SetItemIndex(0);
     ckImageSize = NewCheckBox("画像サイズ補正", Panel2, {128, 232, 111, 18});
@@ -200,9 +200,10 @@ void TWallPaperForm::BuildLayout() {
 
     sbBefore = NewPictureButton(Panel2, {129, 360, 22, 22}, ":/icons/before.png", "前のファイル");
     sbAfter = NewPictureButton(Panel2, {151, 360, 22, 22}, ":/icons/after.png", "次のファイル");
-    sbStartImage = NewPictureButton(Panel2, {173, 360, 23, 22}, ":/icons/favourite.png", "お気に入り画像の追加");
-    sbBackBmpLoad = NewPictureButton(Panel2, {196, 360, 23, 22}, ":/icons/background.png",
-                                     "隙間を埋める背景を読み込む");
+    sbStartImage =
+        NewPictureButton(Panel2, {173, 360, 23, 22}, ":/icons/favourite.png", "お気に入り画像の追加");
+    sbBackBmpLoad =
+        NewPictureButton(Panel2, {196, 360, 23, 22}, ":/icons/background.png", "隙間を埋める背景を読み込む");
     sbNoPaper = NewPictureButton(Panel2, {219, 360, 22, 22}, ":/icons/nopaper.png", "壁紙を消す");
     sbExit = NewPictureButton(Panel2, {245, 360, 22, 22}, ":/icons/exit.png", "常駐終了");
 
@@ -276,11 +277,14 @@ void TWallPaperForm::WireHandlers() {
     connect(sbExit, &QToolButton::clicked, this, guarded(&TWallPaperForm::pMnExitClick));
 
     ShellTreeView1->OnChange = guarded(&TWallPaperForm::ShellTreeView1Change);
-    connect(FileListBoxEx1, &components::TFileListBoxEx::Click, this, guarded(&TWallPaperForm::FileListBoxEx1Click));
+    connect(FileListBoxEx1, &components::TFileListBoxEx::Click, this,
+            guarded(&TWallPaperForm::FileListBoxEx1Click));
     connect(FileListBoxEx1, &components::TFileListBoxEx::DblClick, this,
             guarded(&TWallPaperForm::FileListBoxEx1DblClick));
-    connect(FileListBoxEx1, &components::TFileListBoxEx::Enter, this, guarded(&TWallPaperForm::FileListBoxEx1Enter));
-    connect(FileListBoxEx1, &components::TFileListBoxEx::Exit, this, guarded(&TWallPaperForm::FileListBoxEx1Exit));
+    connect(FileListBoxEx1, &components::TFileListBoxEx::Enter, this,
+            guarded(&TWallPaperForm::FileListBoxEx1Enter));
+    connect(FileListBoxEx1, &components::TFileListBoxEx::Exit, this,
+            guarded(&TWallPaperForm::FileListBoxEx1Exit));
     // The selected row's colours start as the focused pair (clHighlight, clWhite).
     SelBrushColor = FileListBoxEx1->palette().color(QPalette::Active, QPalette::Highlight);
     SelFontColor = Qt::white;

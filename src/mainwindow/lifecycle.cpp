@@ -17,7 +17,8 @@
 
 namespace mainwindow {
 
-TWallPaperForm::TWallPaperForm(Environment& environment, QWidget* parent) : QWidget(parent), env_(environment) {
+TWallPaperForm::TWallPaperForm(Environment& environment, QWidget* parent)
+    : QWidget(parent), env_(environment) {
     BuildLayout();
     WireHandlers();
     // An error here skips the rest of the sequence; the window is shown all the same.
@@ -89,10 +90,10 @@ void TWallPaperForm::pmnVersionClick() {
     box->setWindowTitle(QString::fromUtf8("Kelvane のバージョン情報"));
     box->setIconPixmap(QIcon(QStringLiteral(":/icons/MAINICON.png")).pixmap(32, 32));
     box->setText(QStringLiteral("Kelvane"));
-    box->setInformativeText(QString::fromUtf8(
-        "デスクトップの壁紙を取り替える常駐プログラム\n"
-        "バージョン 0.1.0\n\n"
-        "Kelvane の開発者一同"));
+    box->setInformativeText(
+        QString::fromUtf8("デスクトップの壁紙を取り替える常駐プログラム\n"
+                          "バージョン 0.1.0\n\n"
+                          "Kelvane の開発者一同"));
     box->setStandardButtons(QMessageBox::Ok);
     box->show();
 }

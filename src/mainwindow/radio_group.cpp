@@ -53,8 +53,8 @@ void RadioGroup::PlaceButtons() {
     const int top = contentsRect().top();  // below the caption and the frame's top line
     const int rowHeight = std::max(1, (contentsRect().bottom() - top) / Count());
     for (int i = 0; i < Count(); ++i) {
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(kItemLeft, top + i * rowHeight, width() - kItemLeft - 3,
-                                                           rowHeight);
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(kItemLeft, top + i * rowHeight,
+                                                           width() - kItemLeft - 3, rowHeight);
     }
 }
 

@@ -28,7 +28,8 @@ std::string FolderPart(const std::string& path) {
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
+    return !path.empty() && std::filesystem::exists(path, error) &&
+           !std::filesystem::is_directory(path, error);
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     settings.gapFill = GapFillActive();
     settings.background = &BackBitmap;
     settings.onEmptyTile = [this] {
-        env_.messages.Show("TileBitmap", "入力側のビットマップが割り当てられていません", platform::MessageKind::Error);
+        env_.messages.Show("TileBitmap", "入力側のビットマップが割り当てられていません",
+                           platform::MessageKind::Error);
     };
     // Loads, processes and writes the converted file (or keeps a plain BMP as it is); a picture
     // that cannot be read, or a file that cannot be written, ends the apply here.

@@ -3,8 +3,11 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+// Xlib last: its macros (Bool, Status, None) break Qt's headers.
+// clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// clang-format on
 
 namespace mainwindow {
 
@@ -17,8 +20,8 @@ void HideFromTaskbar(QWidget& window) {
     Atom states[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
                      XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
     // Qt merges its own states with what the property already holds when it maps the window.
-    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                    PropModeAppend, reinterpret_cast<unsigned char*>(states), 2);
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<unsigned char*>(states), 2);
     XFlush(display);
 }
 

@@ -141,7 +141,8 @@ std::string ProgramSession::MainWindow() const {
 }
 
 std::string ProgramSession::FindWindow(const std::string& titlePattern) const {
-    const std::string found = x_.Capture("xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null");
+    const std::string found =
+        x_.Capture("xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null");
     return Trimmed(found.substr(0, found.find('\n')));
 }
 
@@ -151,7 +152,8 @@ std::string ProgramSession::WindowTitle(const std::string& window) const {
 
 std::string ProgramSession::TrayIconWindow() const {
     // trayer's panel holds the docked icons; ours carries the program's class.
-    const std::string panel = Trimmed(x_.Capture("xdotool search --classname '^panel$' 2>/dev/null | head -n 1"));
+    const std::string panel =
+        Trimmed(x_.Capture("xdotool search --classname '^panel$' 2>/dev/null | head -n 1"));
     if (panel.empty()) return {};
     std::istringstream tree(x_.Capture("xwininfo -tree -id " + panel + " 2>/dev/null"));
     for (std::string line; std::getline(tree, line);) {
@@ -178,8 +180,8 @@ imaging::Rgb ProgramSession::RootPixel(int x, int y) const {
     XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
     if (image != nullptr) {
         const unsigned long pixel = XGetPixel(image, 0, 0);
-        colour = {static_cast<std::uint8_t>((pixel >> 16) & 0xFF), static_cast<std::uint8_t>((pixel >> 8) & 0xFF),
-                  static_cast<std::uint8_t>(pixel & 0xFF)};
+        colour = {static_cast<std::uint8_t>((pixel >> 16) & 0xFF),
+                  static_cast<std::uint8_t>((pixel >> 8) & 0xFF), static_cast<std::uint8_t>(pixel & 0xFF)};
         XDestroyImage(image);
     }
     XCloseDisplay(display);

@@ -35,7 +35,8 @@ std::vector<std::string> NonEmptyLines(const std::string& text) {
 
 bool Near(imaging::Rgb shown, imaging::Rgb expected) {
     const auto close = [](int a, int b) { return std::abs(a - b) <= 24; };  // JPEG's rounding
-    return close(shown.red, expected.red) && close(shown.green, expected.green) && close(shown.blue, expected.blue);
+    return close(shown.red, expected.red) && close(shown.green, expected.green) &&
+           close(shown.blue, expected.blue);
 }
 
 TEST(ResidentProgram, DocksRefusesASecondCopyAndEndsFromTheTrayMenu) {
@@ -60,7 +61,8 @@ TEST(ResidentProgram, DocksRefusesASecondCopyAndEndsFromTheTrayMenu) {
     // Right button on the icon, then the menu's "終了(&X)" by its accelerator.
     session.ClickInWindow(trayIcon, 8, 8, 3);
     ASSERT_TRUE(WaitUntil([&] {
-        return NonEmptyLines(session.X().Capture("xdotool search --onlyvisible --classname '^kelvane$'")).size() >= 3;
+        return NonEmptyLines(session.X().Capture("xdotool search --onlyvisible --classname '^kelvane$'"))
+                   .size() >= 3;
     })) << "the tray menu did not open";
     session.Key("x");
     EXPECT_EQ(session.WaitForExit(), 0);
@@ -68,9 +70,9 @@ TEST(ResidentProgram, DocksRefusesASecondCopyAndEndsFromTheTrayMenu) {
     const auto settings = session.ReadFile(session.SettingsFile());
     ASSERT_TRUE(settings.has_value());
     EXPECT_EQ(NonEmptyLines(*settings),
-              (std::vector<std::string>{"[Form]", "Left=72", "Top=42", "[Option]", "Minute=1", "Second=30", "Auto=0",
-                                        "Random=0", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0", "[File]", "Count=0",
-                                        "BackBmp=C:\\WINDOWS\\花見.bmp"}));
+              (std::vector<std::string>{"[Form]", "Left=72", "Top=42", "[Option]", "Minute=1", "Second=30",
+                                        "Auto=0", "Random=0", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0",
+                                        "[File]", "Count=0", "BackBmp=C:\\WINDOWS\\花見.bmp"}));
 }
 
 TEST(ResidentProgram, TheChangeButtonPutsTheSelectedPictureOnTheDesktop) {
@@ -88,8 +90,8 @@ TEST(ResidentProgram, TheChangeButtonPutsTheSelectedPictureOnTheDesktop) {
     imaging::Bitmap greenBitmap(4, 4);
     greenBitmap.Fill({20, 200, 20});
     imaging::WriteBmpFile(greenBitmap, green);
-    session.WriteSettings("[Form]\nLeft=0\nTop=0\n[Option]\nAuto=1\n[File]\nDir=" + pictures.path().toStdString() +
-                          "/\n");
+    session.WriteSettings(
+        "[Form]\nLeft=0\nTop=0\n[Option]\nAuto=1\n[File]\nDir=" + pictures.path().toStdString() + "/\n");
     session.WriteDesktopStore("[Desktop]\nTileWallpaper=0\nWallpaperStyle=2\nWallpaper=" + green + "\n");
     ASSERT_TRUE(session.Start());
     const std::string window = session.MainWindow();
@@ -110,7 +112,8 @@ TEST(ResidentProgram, TheChangeButtonPutsTheSelectedPictureOnTheDesktop) {
 
     // The last step of the apply saves the settings, the picture among them.
     EXPECT_TRUE(WaitUntil([&] {
-        return session.ReadFile(session.SettingsFile()).value_or("").find("FName=" + picture + "\n") != std::string::npos;
+        return session.ReadFile(session.SettingsFile()).value_or("").find("FName=" + picture + "\n") !=
+               std::string::npos;
     })) << session.ReadFile(session.SettingsFile()).value_or("");
     session.Screenshot(KELVANE_BINARY_DIR "/e2e-main-window.png", window);
 }
@@ -121,7 +124,8 @@ TEST(ResidentProgram, WithoutANotificationAreaItSaysSoAndEnds) {
     session.Launch();
 
     std::string box;
-    ASSERT_TRUE(WaitUntil([&] { return !(box = session.FindWindow("^Kelvane$")).empty(); })) << "no message box";
+    ASSERT_TRUE(WaitUntil([&] { return !(box = session.FindWindow("^Kelvane$")).empty(); }))
+        << "no message box";
     EXPECT_TRUE(session.MainWindow().empty());
     session.Key("Return");
     EXPECT_EQ(session.WaitForExit(), 1);

@@ -1,9 +1,10 @@
 // The application's error report: the full-stop rule, the title, and the guard around handlers.
 
+#include "mainwindow/error_report.h"
+
 #include <stdexcept>
 
 #include "form_fixture.h"
-#include "mainwindow/error_report.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ TEST(ErrorReport, AFullStopIsAddedUnlessTheLastByteSortsAtOrBelowIt) {
         {"abc", "abc."},
         {"abc.", "abc."},
         {"abc!", "abc!"},
-        {"a-", "a-"},         // 0x2D sorts below "."
-        {"a/", "a/."},        // 0x2F sorts above it
+        {"a-", "a-"},   // 0x2D sorts below "."
+        {"a/", "a/."},  // 0x2F sorts above it
         {"a ", "a "},
         {"読めません。", "読めません。."},  // the last byte of "。" is 0x82
         {"ファイル", "ファイル."},

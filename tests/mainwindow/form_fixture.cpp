@@ -81,7 +81,8 @@ std::string FormFixture::WriteBmp(const std::string& path, int width, int height
     return path;
 }
 
-std::string FormFixture::WriteJpeg(const std::string& path, int width, int height, imaging::Rgb colour) const {
+std::string FormFixture::WriteJpeg(const std::string& path, int width, int height,
+                                   imaging::Rgb colour) const {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(QColor(colour.red, colour.green, colour.blue));
     EXPECT_TRUE(image.save(QString::fromStdString(path), "JPEG", 95)) << path;

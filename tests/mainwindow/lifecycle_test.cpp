@@ -72,8 +72,8 @@ TEST_F(LifecycleTest, TrayMenuHoldsItsItemsInOrder) {
     std::vector<std::string> items;
     for (const QAction* action : form.PopupMenu1->actions())
         items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-    EXPECT_EQ(items, (std::vector<std::string>{"設定画面(&T)", "-", "ファイルリスト更新(&R)", "バージョン(&A)", "-",
-                                               "終了(&X)"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"設定画面(&T)", "-", "ファイルリスト更新(&R)",
+                                               "バージョン(&A)", "-", "終了(&X)"}));
     ASSERT_EQ(form.PopupMenu2->actions().size(), 1);
     EXPECT_EQ(form.PopupMenu2->actions()[0]->text().toStdString(), "リストから削除する(&D)");
 }
@@ -124,15 +124,16 @@ struct KeyCase {
 };
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
-
 class LogPageKeyTest : public LifecycleTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(LogPageKeyTest, CtrlAndKeypadZeroToggleTheSettingsTab) {
     const KeyCase& c = GetParam();
     auto& form = CreateForm();
-    const std::map<std::string, QWidget*> controls = {
-        {"list", form.FileListBoxEx1}, {"tree", form.ShellTreeView1}, {"log", form.Memo1},
-        {"favourites", form.ComboBox1}, {"minutes", form.SpnEdMin}};
+    const std::map<std::string, QWidget*> controls = {{"list", form.FileListBoxEx1},
+                                                      {"tree", form.ShellTreeView1},
+                                                      {"log", form.Memo1},
+                                                      {"favourites", form.ComboBox1},
+                                                      {"minutes", form.SpnEdMin}};
     QWidget* target = controls.at(c.control);
 
     for (int press = 1; press <= 2; ++press) {
@@ -183,12 +184,14 @@ TEST_F(LifecycleTest, ExitWithAReadOnlySettingsFileReportsTheFileAndGoesOn) {
     EXPECT_EQ(RunInEventLoop([&] { form.sbExit->click(); }), 7);  // the program did not end
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_EQ(messages.Last().caption, "Kelvane");
-    EXPECT_EQ(messages.Last().text, std::filesystem::absolute(SettingsFile()).string() + " に書き込めません.");
+    EXPECT_EQ(messages.Last().text,
+              std::filesystem::absolute(SettingsFile()).string() + " に書き込めません.");
     EXPECT_EQ(messages.Last().kind, platform::MessageKind::Error);
     EXPECT_EQ(ReadSettings(), "[Form]\nLeft=10\n");
 
     // The exit command can be tried again once the file can be written.
-    std::filesystem::permissions(SettingsFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(SettingsFile(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(RunInEventLoop([&] { form.pMnExit->trigger(); }), 0);
 }
 

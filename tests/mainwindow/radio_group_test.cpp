@@ -1,9 +1,10 @@
 // RadioGroup: the item index is clamped, and the change handler runs exactly on a change.
 
+#include "mainwindow/radio_group.h"
+
 #include <QRadioButton>
 
 #include "form_fixture.h"
-#include "mainwindow/radio_group.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ TEST(RadioGroup, SetItemIndexClampsAndReportsOnlyChanges) {
 
 TEST(RadioGroup, AClickChoosesAnItemAndAClickOnTheChosenOneChangesNothing) {
     testsupport::TestApplication();
-    mainwindow::RadioGroup group(QStringLiteral("表示"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    mainwindow::RadioGroup group(QStringLiteral("表示"),
+                                 {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     group.SetItemIndex(0);
     int changes = 0;
     group.OnChange = [&] { ++changes; };

@@ -49,9 +49,9 @@ TEST_F(SettingsTest, FirstStartTakesTheDefaultsAndTheFirstSaveWritesEveryKeyInOr
 
     form.SaveSettings();
     EXPECT_EQ(Lines(ReadSettings()),
-              (std::vector<std::string>{"[Form]", "Left=72", "Top=42", "[Option]", "Minute=1", "Second=30", "Auto=0",
-                                        "Random=0", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0", "[File]", "Count=0",
-                                        "BackBmp=C:\\WINDOWS\\花見.bmp"}));
+              (std::vector<std::string>{"[Form]", "Left=72", "Top=42", "[Option]", "Minute=1", "Second=30",
+                                        "Auto=0", "Random=0", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0",
+                                        "[File]", "Count=0", "BackBmp=C:\\WINDOWS\\花見.bmp"}));
 }
 
 struct LoadCase {
@@ -64,7 +64,6 @@ struct LoadCase {
     bool random;
 };
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
-
 
 class LoadSettingsTest : public SettingsTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -82,15 +81,32 @@ TEST_P(LoadSettingsTest, ValuesReachTheControlsInTheirRanges) {
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, LoadSettingsTest,
     ::testing::Values(
-        LoadCase{"Saved", "[Form]\nLeft=5\nTop=6\n[Option]\nMinute=7\nSecond=8\nAuto=1\nRandom=1\n", {5, 6}, 7, 8, 1, true},
+        LoadCase{"Saved",
+                 "[Form]\nLeft=5\nTop=6\n[Option]\nMinute=7\nSecond=8\nAuto=1\nRandom=1\n",
+                 {5, 6},
+                 7,
+                 8,
+                 1,
+                 true},
         LoadCase{"MinusOneIsAMissingPosition", "[Form]\nLeft=-1\nTop=300\n", {72, 300}, 1, 30, 0, false},
         LoadCase{"OffScreenPositionIsKept", "[Form]\nLeft=-5000\nTop=9000\n", {-5000, 9000}, 1, 30, 0, false},
         LoadCase{"MinutesAboveTheRange", "[Option]\nMinute=500\nSecond=75\n", {72, 42}, 120, 60, 0, false},
         LoadCase{"MinutesBelowTheRange", "[Option]\nMinute=-5\nSecond=-2\n", {72, 42}, 0, 0, 0, false},
-        LoadCase{"MinusOneIntervalGivesTheDefaults", "[Option]\nMinute=-1\nSecond=-1\n", {72, 42}, 1, 30, 0, false},
+        LoadCase{"MinusOneIntervalGivesTheDefaults",
+                 "[Option]\nMinute=-1\nSecond=-1\n",
+                 {72, 42},
+                 1,
+                 30,
+                 0,
+                 false},
         LoadCase{"HexadecimalMinutes", "[Option]\nMinute=0x10\nSecond=0X0a\n", {72, 42}, 16, 10, 0, false},
-        LoadCase{"DamagedValuesGiveTheDefaults", "[Option]\nMinute=abc\nSecond=1.5\nAuto=x\nRandom=yes\n", {72, 42}, 1,
-                 30, 0, false},
+        LoadCase{"DamagedValuesGiveTheDefaults",
+                 "[Option]\nMinute=abc\nSecond=1.5\nAuto=x\nRandom=yes\n",
+                 {72, 42},
+                 1,
+                 30,
+                 0,
+                 false},
         LoadCase{"ModeAboveTheRange", "[Option]\nAuto=5\n", {72, 42}, 1, 30, 1, false},
         LoadCase{"ModeBelowTheRange", "[Option]\nAuto=-3\n", {72, 42}, 1, 30, -1, false},
         LoadCase{"MinusOneModeIsMissing", "[Option]\nAuto=-1\n", {72, 42}, 1, 30, 0, false},

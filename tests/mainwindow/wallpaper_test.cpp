@@ -80,7 +80,6 @@ struct DecisionRow {
 };
 void PrintTo(const DecisionRow& c, std::ostream* out) { *out << c.name; }
 
-
 class DecisionTest : public WallpaperTest, public ::testing::WithParamInterface<DecisionRow> {};
 
 TEST_P(DecisionTest, TheDesktopGetsTheConvertedFileOrTheSourceBmp) {
@@ -88,8 +87,8 @@ TEST_P(DecisionTest, TheDesktopGetsTheConvertedFileOrTheSourceBmp) {
     const std::string source = row.jpeg ? WriteJpeg(PictureFolder() + "picture.JPG", 400, 200, kOrange)
                                         : WriteBmp(PictureFolder() + "picture.bmp", 400, 200, kOrange);
     const std::string background = WriteBmp(PictureFolder() + "back.bmp", 8, 8, {0, 0, 255});
-    WriteSettings("[Option]\nBackBmpFlag=" + std::string(row.gapFill ? "1" : "0") + "\n[File]\nBackBmp=" +
-                  background + "\n");
+    WriteSettings("[Option]\nBackBmpFlag=" + std::string(row.gapFill ? "1" : "0") +
+                  "\n[File]\nBackBmp=" + background + "\n");
     auto& form = CreateForm();
     form.ckImageSize->setChecked(row.bmpSize);
     ASSERT_EQ(form.GapFillActive(), row.gapFill);
@@ -167,7 +166,8 @@ TEST_F(WallpaperTest, AFailedApplyChangesNothingAndPutsTheIconAndCursorBack) {
         {"EmptyPath", "", false, ""},
         {"NotAJpeg", damaged, false, "damaged.jpg"},
         {"JfifIsReadAsBmp", WriteJpeg(PictureFolder() + "photo.jfif", 10, 10, kOrange), false, "photo.jfif"},
-        {"ConvertedFileCannotBeWritten", WriteJpeg(PictureFolder() + "ok.jpg", 10, 10, kOrange), true, "Kelvane.bmp"},
+        {"ConvertedFileCannotBeWritten", WriteJpeg(PictureFolder() + "ok.jpg", 10, 10, kOrange), true,
+         "Kelvane.bmp"},
     };
     auto& form = CreateForm();
     form.SetWallPaper(applied);
@@ -236,8 +236,9 @@ TEST_F(WallpaperTest, RemovalWritesTheMarkerOnceAndLeavesTheRestAlone) {
     form.sbNoPaperClick();
 
     EXPECT_EQ(desktop.ChangeCalls(),
-              (std::vector<std::string>{"WriteDesktopValue TileWallpaper=0", "WriteDesktopValue WallpaperStyle=0",
-                                        "WriteDesktopValue Wallpaper=(なし)", "BroadcastChange", "SetDeskWallpaper "}));
+              (std::vector<std::string>{
+                  "WriteDesktopValue TileWallpaper=0", "WriteDesktopValue WallpaperStyle=0",
+                  "WriteDesktopValue Wallpaper=(なし)", "BroadcastChange", "SetDeskWallpaper "}));
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1].title, "現在の壁紙  (なし)");
     EXPECT_TRUE(form.FNoWallpaper);
