@@ -27,6 +27,7 @@ void TWallPaperForm::ShellTreeView1Change() {
     if (FileListBoxEx1->Count() == 0) {
         FillPreviewWithDesktopColour();
         LbFileSource->setText(QStringLiteral("なし"));
+        LbFileSource->adjustSize();
     } else {
         SelectAndShow(0);
         FileListBoxEx1Click();
@@ -70,6 +71,7 @@ void TWallPaperForm::pmnReFaileReadClick() {
     if (FileListBoxEx1->Count() == 0) {
         Image1->Clear();
         LbFileSource->setText(QStringLiteral("なし"));
+        LbFileSource->adjustSize();
         return;
     }
     SelectAndShow(0);

@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QStyle>
+#include <QTimer>
 
 namespace mainwindow {
 
@@ -41,6 +42,9 @@ FolderTree::FolderTree(QWidget* parent)
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
     connect(comboBox_, &QComboBox::activated, this, [this](int item) { ComboBoxActivated(item); });
+    // Sorting follows a load at the next turn of the event loop; reveal after it.
+    connect(model_, &QFileSystemModel::directoryLoaded, this,
+            [this] { QTimer::singleShot(0, this, [this] { Reveal(); }); });
 }
 
 FolderTree::~FolderTree() = default;
@@ -63,8 +67,33 @@ void FolderTree::SetPath(const std::string& path) {
     settingPath_ = true;
     setCurrentIndex(folder);
     settingPath_ = false;
-    scrollTo(folder);
+    revealPending_ = true;
+    Reveal();
     FolderChanged();
+}
+
+void FolderTree::Reveal() {
+    if (revealPending_ && currentIndex().isValid()) scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void FolderTree::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
+    Reveal();
+}
+
+void FolderTree::mousePressEvent(QMouseEvent* event) {
+    revealPending_ = false;
+    QTreeView::mousePressEvent(event);
+}
+
+void FolderTree::wheelEvent(QWheelEvent* event) {
+    revealPending_ = false;
+    QTreeView::wheelEvent(event);
+}
+
+void FolderTree::keyPressEvent(QKeyEvent* event) {
+    revealPending_ = false;
+    QTreeView::keyPressEvent(event);
 }
 
 void FolderTree::OnSelectionChanged() {

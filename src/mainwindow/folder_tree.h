@@ -36,7 +36,14 @@ public:
     // owner's handler must not let an error escape.
     std::function<void()> OnChange;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void Reveal();
     void OnSelectionChanged();
     void FolderChanged();
     void FillComboBox();
@@ -45,6 +52,9 @@ private:
     QFileSystemModel* model_ = nullptr;
     QComboBox* comboBox_ = nullptr;
     bool settingPath_ = false;  // SetPath runs OnChange itself, outside Qt's signal handling
+    // The folders load in the background and move the rows; until the user takes over, the
+    // folder set by program is scrolled back into view as they arrive.
+    bool revealPending_ = false;
 };
 
 }  // namespace mainwindow

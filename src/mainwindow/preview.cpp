@@ -56,6 +56,7 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
     const imaging::PreviewRender preview = imaging::RenderPreview(path, settings, desktopColour);
 
     LbFileSource->setText(QStringLiteral("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
+    LbFileSource->adjustSize();  // the label grows with its text
     Image1->SetPicture(preview.image);
 
     // The next automatic change starts after the previewed entry; after the last one, at the top.

@@ -110,6 +110,7 @@ TEST_P(PreviewPixelsTest, ShowsWhatTheImagingPipelineRendersForTheOptions) {
     const imaging::PreviewRender expected = imaging::RenderPreview(picture, settings, kDesktop);
     EXPECT_EQ(Shown(), expected.image);
     EXPECT_EQ(Label(), "サイズ " + std::to_string(c.width) + " × " + std::to_string(c.height));
+    EXPECT_GE(form.LbFileSource->width(), form.LbFileSource->sizeHint().width()) << "the label is cut off";
     EXPECT_EQ(messages.Count(), 0);
 }
 
