@@ -1,19 +1,22 @@
 #include "bitmap.h"
 
+#include <cstring>
 #include <string>
 
 #include "imaging_error.h"
 
 namespace imaging {
 
-Bitmap::Bitmap(int width, int height) {
+Bitmap::Bitmap(int width, int height) : Bitmap(width, height, Unfilled{}) { Fill(Rgb{255, 255, 255}); }
+
+Bitmap::Bitmap(int width, int height, Unfilled) {
     if (width < 0 || height < 0 || std::int64_t{width} * height > kMaxPixels) {
         throw ImagingError("画像の大きさ " + std::to_string(width) + " × " + std::to_string(height) +
                            " は扱えません（上限は 268,435,456 ピクセル）");
     }
     width_ = width;
     height_ = height;
-    pixels_.assign(RowBytes() * static_cast<std::size_t>(height), 0xFF);
+    pixels_ = PixelBuffer(RowBytes() * static_cast<std::size_t>(height));
 }
 
 Rgb Bitmap::Pixel(int x, int y) const {
@@ -29,11 +32,27 @@ void Bitmap::SetPixel(int x, int y, Rgb colour) {
 }
 
 void Bitmap::Fill(Rgb colour) {
-    for (std::size_t i = 0; i < pixels_.size(); i += 3) {
-        pixels_[i] = colour.blue;
-        pixels_[i + 1] = colour.green;
-        pixels_[i + 2] = colour.red;
+    std::uint8_t* p = pixels_.Data();
+    const std::size_t size = pixels_.Size();
+    if (colour.red == colour.green && colour.green == colour.blue) {
+        if (size != 0) {
+            std::memset(p, colour.red, size);
+        }
+        return;
     }
+    for (std::size_t i = 0; i < size; i += 3) {
+        p[i] = colour.blue;
+        p[i + 1] = colour.green;
+        p[i + 2] = colour.red;
+    }
+}
+
+bool operator==(const Bitmap& a, const Bitmap& b) {
+    if (a.width_ != b.width_ || a.height_ != b.height_) {
+        return false;
+    }
+    const std::size_t size = a.pixels_.Size();
+    return size == 0 || std::memcmp(a.pixels_.Data(), b.pixels_.Data(), size) == 0;
 }
 
 }  // namespace imaging

@@ -60,8 +60,10 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
     RefuseEmpty(bitmap, "");
     const auto header = Header(bitmap);
     const std::size_t padded = PaddedRowBytes(bitmap);
-    std::vector<std::uint8_t> file(header.begin(), header.end());
-    file.resize(kHeaderBytes + padded * static_cast<std::size_t>(bitmap.Height()), 0);
+    // Sized once, then filled: growing a vector that holds only the header trips gcc 12's
+    // -Warray-bounds at -O3.
+    std::vector<std::uint8_t> file(kHeaderBytes + padded * static_cast<std::size_t>(bitmap.Height()), 0);
+    std::copy(header.begin(), header.end(), file.begin());
     for (int y = 0; y < bitmap.Height(); ++y) {
         const std::uint8_t* row = bitmap.Row(bitmap.Height() - 1 - y);
         std::copy(

@@ -1,8 +1,6 @@
 #include "file_bytes.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "imaging_error.h"
@@ -12,14 +10,10 @@ namespace imaging {
 namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 31;
+constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
-
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+// Checks the path and returns the file's size.
+std::uintmax_t CheckedSize(const std::string& path) {
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) {
         throw ImagingError("ファイル「" + path + "」が見つかりません");
@@ -34,10 +28,22 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     if (size > kMaxFileBytes) {
         throw ImagingError("ファイル「" + path + "」は大きすぎます（上限 2 GiB）");
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    return size;
+}
+
+FileHandle Open(const std::string& path) {
+    FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         throw ImagingError("ファイル「" + path + "」を開けません");
     }
+    return file;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    const std::uintmax_t size = CheckedSize(path);
+    FileHandle file = Open(path);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     // A file that shrank meanwhile is read as far as it goes; one that grew is cut at the size seen.
     const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
@@ -46,6 +52,14 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     }
     bytes.resize(got);
     return bytes;
+}
+
+FileHandle OpenFileForReading(const std::string& path) {
+    CheckedSize(path);
+    FileHandle file = Open(path);
+    // Readers take a few kilobytes at a time; one system call per 64 KiB instead of per 4 KiB.
+    std::setvbuf(file.get(), nullptr, _IOFBF, kReadBlock);
+    return file;
 }
 
 }  // namespace imaging

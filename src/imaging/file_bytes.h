@@ -1,14 +1,24 @@
 #pragma once
-// Reading a whole file into memory, with a Japanese error naming the file.
+// Reading picture files, with Japanese errors naming the file.
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace imaging {
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
 // The file's bytes; throws ImagingError when it is missing, not a regular file, unreadable,
 // or larger than 2 GiB.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
+// The file opened for reading in large blocks, after the same checks as ReadFileBytes.
+FileHandle OpenFileForReading(const std::string& path);
 
 }  // namespace imaging

@@ -2,6 +2,7 @@
 
 #include "bmp_reader.h"
 #include "jpeg_decoder.h"
+#include "smooth_stretch.h"
 
 namespace imaging {
 
@@ -36,6 +37,17 @@ PictureKind PictureKindOf(const std::string& path) {
 
 Bitmap LoadPicture(const std::string& path) {
     return PictureKindOf(path) == PictureKind::Jpeg ? ReadJpegFile(path) : ReadBmpFile(path);
+}
+
+StretchedPicture LoadPictureStretched(const std::string& path, const std::function<Size(Size)>& targetOf) {
+    if (PictureKindOf(path) == PictureKind::Jpeg) {
+        return ReadJpegFileStretched(path, targetOf);
+    }
+    StretchedPicture stretched{ReadBmpFile(path), Size{}};
+    stretched.loaded = Size{stretched.picture.Width(), stretched.picture.Height()};
+    const Size target = targetOf(stretched.loaded);
+    SmoothStretch(stretched.picture, target.width, target.height);
+    return stretched;
 }
 
 }  // namespace imaging

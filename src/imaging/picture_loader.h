@@ -1,9 +1,12 @@
 #pragma once
 // The picture kind and loading of a picture file, for applying and previewing.
 
+#include <functional>
 #include <string>
 
 #include "bitmap.h"
+#include "jpeg_stretch.h"
+#include "screen_geometry.h"
 
 namespace imaging {
 
@@ -16,5 +19,9 @@ PictureKind PictureKindOf(const std::string& path);
 // Loads a JPEG or a BMP (by PictureKindOf) into a 24-bit bitmap. Throws ImagingError naming the
 // file when it cannot be read or decoded.
 Bitmap LoadPicture(const std::string& path);
+
+// Loads a picture and resizes it with SmoothStretch to targetOf(its size as loaded). A JPEG is
+// decoded straight into the resampler (jpeg_stretch.h); a BMP is read whole and then resized.
+StretchedPicture LoadPictureStretched(const std::string& path, const std::function<Size(Size)>& targetOf);
 
 }  // namespace imaging

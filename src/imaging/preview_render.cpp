@@ -10,30 +10,55 @@
 
 namespace imaging {
 
+namespace {
+
+void ComposeOn(Bitmap& bitmap, Offset offset, const RenderSettings& settings) {
+    const Bitmap noBackground;
+    ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, offset,
+                        settings.screen, settings.onEmptyTile);
+}
+
+}  // namespace
+
 PreviewRender RenderPreview(const std::string& source, const RenderSettings& settings, Rgb desktopColour) {
     Bitmap canvas(kPreviewWidth, kPreviewHeight);
     canvas.Fill(desktopColour);
 
-    Bitmap bitmap = LoadPicture(source);
     PreviewRender render;
-    render.picture = Size{bitmap.Width(), bitmap.Height()};
-
-    if (!settings.bmpSize) {
-        CropToScreen(bitmap, settings.screen, settings.mode);
-    }
-    if (settings.gapFill) {
-        const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, settings.bmpSize);
+    PreviewPlacement placement;
+    auto placeInPreview = [&](Size picture) {
+        placement = PreviewGeometry(picture, settings.screen, settings.mode, settings.bmpSize);
+        return placement.size;
+    };
+    Bitmap bitmap;
+    if (settings.bmpSize && !settings.gapFill) {
+        // Nothing between loading and the preview's own resize: one step (for a JPEG, one sweep
+        // from the decoder, without the whole picture).
+        StretchedPicture stretched = LoadPictureStretched(source, placeInPreview);
+        bitmap = std::move(stretched.picture);
+        render.picture = stretched.loaded;
+    } else {
         if (settings.bmpSize) {
-            SmoothStretch(bitmap, fit.size.width, fit.size.height);
+            Fit fit;
+            StretchedPicture stretched = LoadPictureStretched(source, [&](Size loaded) {
+                fit = FitToScreen(loaded, settings.screen, true);
+                return fit.size;
+            });
+            bitmap = std::move(stretched.picture);
+            render.picture = stretched.loaded;
+            ComposeOn(bitmap, fit.offset, settings);
+        } else {
+            bitmap = LoadPicture(source);
+            render.picture = Size{bitmap.Width(), bitmap.Height()};
+            CropToScreen(bitmap, settings.screen, settings.mode);
+            if (settings.gapFill) {
+                const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
+                ComposeOn(bitmap, fit.offset, settings);
+            }
         }
-        const Bitmap noBackground;
-        ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground,
-                            fit.offset, settings.screen, settings.onEmptyTile);
+        const Size size = placeInPreview(Size{bitmap.Width(), bitmap.Height()});
+        SmoothStretch(bitmap, size.width, size.height);
     }
-
-    const PreviewPlacement placement = PreviewGeometry(Size{bitmap.Width(), bitmap.Height()}, settings.screen,
-                                                       settings.mode, settings.bmpSize);
-    SmoothStretch(bitmap, placement.size.width, placement.size.height);
 
     if (settings.mode == DisplayMode::Tile) {
         TileBitmap(canvas, bitmap, kPreviewWidth, kPreviewHeight, settings.onEmptyTile);

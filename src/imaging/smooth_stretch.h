@@ -6,8 +6,9 @@
 // weights are computed once per axis in 80-bit long double and cut toward zero, so the bytes are
 // the same on every run and every machine with x87 extended precision.
 //
-// Memory: one temporary picture of the pass's result plus tables of O(width + height) entries.
-// Deterministic; no threads.
+// It runs the fastest path this CPU has (cpu_dispatch.h) and, for large pictures, two threads;
+// every path gives exactly the bytes of the plain one (smooth_stretch_plain.h). Memory: the new
+// picture plus a few rows and tables of O(width + height) entries; no intermediate picture.
 
 #include <array>
 #include <cstdint>
@@ -18,8 +19,7 @@ namespace imaging {
 
 // Resizes `picture` to width x height. An empty picture is left alone. Throws ImagingError when
 // width or height is below 1 (callers clamp to at least 1) or the result would exceed the pixel
-// cap; the picture then keeps its former image, or the result of the horizontal pass when only
-// the vertical one failed.
+// cap; the picture then keeps its former image.
 void SmoothStretch(Bitmap& picture, int width, int height);
 
 // The cubic Lagrange weights of the nodes 0, 1, 2, 3 at x (1 <= x < 2), scaled by 2^20 and cut

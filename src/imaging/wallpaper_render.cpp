@@ -9,7 +9,9 @@
 //   JPEG  no        off      none (only converted)                           written
 //   BMP   no        off      none                                            the source itself (DirectBmp)
 //
-// A BMP whose path is the converted file's own path is never overwritten with itself.
+// A BMP whose path is the converted file's own path is never overwritten with itself. With
+// bmpSize on, loading and SmoothStretch are one step (LoadPictureStretched): a JPEG goes from the
+// decoder straight into the resampler.
 
 #include "bmp_writer.h"
 #include "picture_loader.h"
@@ -19,31 +21,44 @@
 
 namespace imaging {
 
+namespace {
+
+void ComposeOn(Bitmap& bitmap, Offset offset, const RenderSettings& settings) {
+    const Bitmap noBackground;
+    ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, offset,
+                        settings.screen, settings.onEmptyTile);
+}
+
+}  // namespace
+
 WallpaperRender RenderWallpaper(const std::string& source, const std::string& convertedPath,
                                 const RenderSettings& settings) {
     const PictureKind kind = PictureKindOf(source);
-    // Loaded even when it is handed over unchanged, so an unreadable BMP fails before anything
-    // reaches the desktop.
-    Bitmap bitmap = LoadPicture(source);
     WallpaperRender render{convertedPath, false, false};
+    Bitmap bitmap;
 
-    if (settings.gapFill) {
-        if (!settings.bmpSize) {
+    if (settings.bmpSize) {
+        // Fitted to the screen as it loads (for a JPEG in one sweep, without the whole picture).
+        Fit fit;
+        bitmap = LoadPictureStretched(source, [&](Size loaded) {
+                     fit = FitToScreen(loaded, settings.screen, true);
+                     return fit.size;
+                 }).picture;
+        if (settings.gapFill) {
+            ComposeOn(bitmap, fit.offset, settings);
+        }
+    } else {
+        // Loaded even when it is handed over unchanged, so an unreadable BMP fails before
+        // anything reaches the desktop.
+        bitmap = LoadPicture(source);
+        if (settings.gapFill) {
             CropToScreen(bitmap, settings.screen, settings.mode);
+            const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
+            ComposeOn(bitmap, fit.offset, settings);
+        } else if (kind == PictureKind::Bmp) {
+            render.target = source;
+            render.direct = true;
         }
-        const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, settings.bmpSize);
-        if (settings.bmpSize) {
-            SmoothStretch(bitmap, fit.size.width, fit.size.height);
-        }
-        const Bitmap noBackground;
-        ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground,
-                            fit.offset, settings.screen, settings.onEmptyTile);
-    } else if (settings.bmpSize) {
-        const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, true);
-        SmoothStretch(bitmap, fit.size.width, fit.size.height);
-    } else if (kind == PictureKind::Bmp) {
-        render.target = source;
-        render.direct = true;
     }
 
     if (kind == PictureKind::Jpeg || render.target != source) {

@@ -54,7 +54,8 @@ TEST(BmpWriterTest, WritesPaddedBottomUpRowsThatReadBackEqual) {
     for (int width = 1; width <= 5; ++width) {
         SCOPED_TRACE(width);
         const Bitmap picture = samples::NoisePattern(width, 3, static_cast<std::uint32_t>(width));
-        const std::string path = folder.File("w" + std::to_string(width) + ".bmp");
+        const char name[] = {'w', static_cast<char>('0' + width), '.', 'b', 'm', 'p', '\0'};
+        const std::string path = folder.File(name);  // not "w" + ...: gcc 12 -O3 -Wrestrict false alarm
         WriteBmpFile(picture, path);
         const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
         EXPECT_EQ(std::filesystem::file_size(path), 54 + stride * 3);

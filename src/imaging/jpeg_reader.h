@@ -1,0 +1,49 @@
+#pragma once
+// One JPEG decoding session with libjpeg, row by row, for the decoders built on it (a whole
+// picture, or rows streamed into the resampler). Full size, the decoder's default parameters;
+// the rows come out as 24-bit blue, green, red: libjpeg-turbo writes that order itself for
+// colour and grey pictures, and CMYK pictures (as written by Adobe programs, stored inverted)
+// are converted here. libjpeg's fatal errors end the step that is running, which then returns
+// false, and the message is kept; its warnings (such as data that ends early, whose missing part
+// libjpeg fills with grey) are not errors. No libjpeg type reaches this header.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace imaging {
+
+class JpegReader {
+public:
+    // Reads from memory, or from an open file (not closed here) from its current position.
+    JpegReader(const std::uint8_t* data, std::size_t size);
+    explicit JpegReader(std::FILE* file);
+    ~JpegReader();
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+
+    // Reads the header; then Width() and Height() are the picture's size.
+    bool ReadHeader();
+    int Width() const;
+    int Height() const;
+
+    // Starts decoding. False on an error or a colour form this decoder does not know.
+    bool Start();
+    // Decodes the next rows, at most `count`, into rows[0 ...] (each of 3 x width bytes);
+    // returns how many, or -1 on an error. Call until every row is read.
+    int ReadRows(std::uint8_t* const* rows, int count);
+    int RowsRead() const;
+    // Reads what follows the last row (libjpeg checks the end of the data).
+    bool Finish();
+
+    // libjpeg's message of the error that ended a step; empty when the colour form was unknown.
+    const std::string& Message() const { return message_; }
+
+private:
+    struct Session;
+    std::unique_ptr<Session> session_;
+    std::string message_;
+};
+
+}  // namespace imaging
