@@ -98,6 +98,9 @@ void FolderTree::keyPressEvent(QKeyEvent* event) {
 
 void FolderTree::OnSelectionChanged() {
     if (settingPath_ || selectionModel()->selectedRows().isEmpty()) return;
+    // Folders appearing or vanishing beside the selected one move its row, which the selection
+    // model reports as a change; the combo box holds the folder announced last.
+    if (comboBox_->currentData().toString() == QFile::decodeName(Path().c_str())) return;
     FolderChanged();
 }
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -25,6 +28,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second,
                                                 int millisecond = 0) {
@@ -37,7 +41,7 @@ protected:
     // The window on a folder of `count` pictures p0.bmp, p1.bmp, ...; picture i is 10 + i pixels
     // wide, so the preview's size label names the picture it shows.
     mainwindow::TWallPaperForm& StartOnPictures(int count) {
-        std::filesystem::remove_all(PictureFolder());
+        fs::remove_all(PictureFolder());
         for (int i = 0; i < count; ++i) WriteBmp(Picture(i), 10 + i, 8, imaging::Rgb{40, 80, 120});
         auto& form = CreateForm();
         form.ShellTreeView1->SetPath(PictureFolder());
@@ -274,6 +278,40 @@ TEST_F(RotationTest, TheModeEnablesTheApplyButtonOrTheIntervalFields) {
         EXPECT_TRUE(form.Timer1->isActive());
         EXPECT_EQ(form.Timer1->interval(), interval);
     }
+}
+
+// Folders that come and go beside the pictures' folder move its row in the shown tree; that is no
+// folder change, so the rotation keeps its position and the log its lines.
+TEST_F(RotationTest, FoldersComingAndGoingBesideThePicturesKeepThePositionAndTheLog) {
+    auto& form = StartOnPictures(3);
+    form.show();
+    form.Timer1Timer();
+    ASSERT_EQ(form.WallIndex, 1);
+
+    auto* tree = qobject_cast<QFileSystemModel*>(form.ShellTreeView1->model());
+    ASSERT_NE(tree, nullptr);
+    const std::string parent = folder.path().toStdString() + "/";
+    // The tree has seen the change once it lists `count` folders beside the pictures.
+    const auto treeLists = [&](int count) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (tree->rowCount(tree->index(QString::fromStdString(parent))) == count) return true;
+        }
+        return false;
+    };
+    const int before = static_cast<int>(std::distance(fs::directory_iterator(parent), fs::directory_iterator()));
+    ASSERT_TRUE(treeLists(before));
+    const char* const siblings[] = {"0", "aaa", "b", "zzz"};
+    for (const char* name : siblings) fs::create_directory(parent + name);
+    ASSERT_TRUE(treeLists(before + 4));
+    for (const char* name : siblings) fs::remove(parent + name);
+    ASSERT_TRUE(treeLists(before));
+
+    EXPECT_EQ(form.WallIndex, 1);
+    EXPECT_EQ(LogLines().size(), 1);
+    EXPECT_EQ(form.FileListBoxEx1->ItemIndex(), 0);
 }
 
 }  // namespace
