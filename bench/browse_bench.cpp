@@ -87,16 +87,17 @@ struct World {
         const char* stems[] = {"IMG_", "dsc", "写真", "Holiday ", "scan-"};
         const char* extensions[] = {".jpg", ".JPG", ".jpeg", ".bmp", ".txt"};
         for (int i = 1; i < kFolderEntries; ++i) {
-            const std::string name = std::string(stems[random.bounded(5)]) + std::to_string(random.bounded(100000)) +
-                                     "_" + std::to_string(i) + extensions[i % 5 == 4 ? 4 : random.bounded(4)];
+            const std::string name = std::string(stems[random.bounded(5)]) +
+                                     std::to_string(random.bounded(100000)) + "_" + std::to_string(i) +
+                                     extensions[i % 5 == 4 ? 4 : random.bounded(4)];
             std::ofstream(root + "/many/" + name) << "x";
         }
 
-        mainwindow::Environment environment{desktop, area, messages, clock, random_,
-                                            platform::ProgramPathsFor(root + "/program/kelvane"),
-                                            root, [] { return imaging::Size{1920, 1080}; },
-                                            [](const std::string&) {}};
-        env = std::make_unique<mainwindow::Environment>(environment);
+        const auto screen = [] { return imaging::Size{1920, 1080}; };
+        const auto openWithShell = [](const std::string&) {};
+        env = std::make_unique<mainwindow::Environment>(mainwindow::Environment{
+            desktop, area, messages, clock, random_, platform::ProgramPathsFor(root + "/program/kelvane"),
+            root, screen, openWithShell});
         form = std::make_unique<mainwindow::TWallPaperForm>(*env);
     }
     ~World() {
@@ -194,7 +195,8 @@ void BM_SortBySortKeys(benchmark::State& state) {
         std::vector<std::pair<QCollatorSortKey, QString>> keyed;
         keyed.reserve(static_cast<std::size_t>(names.size()));
         for (const QString& name : names) keyed.emplace_back(collator.sortKey(name), name);
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
         benchmark::DoNotOptimize(keyed.data());
     }
 }

@@ -71,11 +71,10 @@ class TFileListBoxEx::RowDelegate : public QStyledItemDelegate {
 public:
     explicit RowDelegate(TFileListBoxEx& owner) : QStyledItemDelegate(&owner), owner_(owner) {}
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {1, RowHeight};
-    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {1, RowHeight}; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         if (!owner_.OnDrawItem) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -109,8 +108,7 @@ TFileListBoxEx::TFileListBoxEx(QWidget* parent) : QListView(parent), model_(new 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { OnSelectionChanged(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
 }
 
 TFileListBoxEx::~TFileListBoxEx() = default;
@@ -154,8 +152,8 @@ std::vector<QString> TFileListBoxEx::ReadEntries(const std::string& folder) cons
 
 void TFileListBoxEx::ShowEntries(std::vector<QString> entries) {
     selectingByProgram_ = true;
-    model_->setStringList(QStringList(std::make_move_iterator(entries.begin()),
-                                      std::make_move_iterator(entries.end())));
+    model_->setStringList(
+        QStringList(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end())));
     selectionModel()->clear();
     selectingByProgram_ = false;
     scrollToTop();
@@ -214,12 +212,14 @@ void TFileListBoxEx::OnSelectionChanged() {
 // the list stays the window's active control, as it does on the desktops we follow.
 void TFileListBoxEx::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Enter();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit Enter();
 }
 
 void TFileListBoxEx::focusOutEvent(QFocusEvent* event) {
     QListView::focusOutEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Exit();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit Exit();
 }
 
 void TFileListBoxEx::mouseDoubleClickEvent(QMouseEvent* event) {

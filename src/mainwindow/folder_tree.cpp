@@ -35,7 +35,8 @@ FolderTree::FolderTree(QWidget* parent)
 
     // The selected folder stays marked as it is while the focus is elsewhere.
     QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Active, QPalette::Highlight));
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colours);
@@ -73,7 +74,8 @@ void FolderTree::SetPath(const std::string& path) {
 }
 
 void FolderTree::Reveal() {
-    if (revealPending_ && currentIndex().isValid()) scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+    if (revealPending_ && currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void FolderTree::showEvent(QShowEvent* event) {

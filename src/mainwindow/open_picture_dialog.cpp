@@ -17,7 +17,8 @@ namespace {
 constexpr int kPaneSize = 160;
 }
 
-OpenPictureDialog::OpenPictureDialog(QWidget* parent, const std::string& initialFolder) : QFileDialog(parent) {
+OpenPictureDialog::OpenPictureDialog(QWidget* parent, const std::string& initialFolder)
+    : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);  // the native dialogs have no room for our pane
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);

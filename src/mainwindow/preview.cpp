@@ -49,13 +49,15 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
     settings.gapFill = GapFillActive();
     settings.background = &BackBitmap;
     settings.onEmptyTile = [this] {
-        env_.messages.Show("TileBitmap", "入力側のビットマップが割り当てられていません", platform::MessageKind::Error);
+        env_.messages.Show("TileBitmap", "入力側のビットマップが割り当てられていません",
+                           platform::MessageKind::Error);
     };
     // A picture that cannot be read throws here: the preview keeps the desktop colour, the label
     // its text, and the caller's error report shows the message.
     const imaging::PreviewRender preview = imaging::RenderPreview(path, settings, desktopColour);
 
-    LbFileSource->setText(QStringLiteral("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
+    LbFileSource->setText(
+        QStringLiteral("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
     LbFileSource->adjustSize();  // the label grows with its text
     Image1->SetPicture(preview.image);
 

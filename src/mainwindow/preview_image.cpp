@@ -12,8 +12,8 @@ void PreviewImage::SetPicture(const imaging::Bitmap& picture) {
         return;
     }
     // The bitmap's rows are blue, green, red without padding: exactly QImage's BGR888 layout.
-    picture_ = QImage(picture.Data(), picture.Width(), picture.Height(), static_cast<qsizetype>(picture.RowBytes()),
-                      QImage::Format_BGR888)
+    picture_ = QImage(picture.Data(), picture.Width(), picture.Height(),
+                      static_cast<qsizetype>(picture.RowBytes()), QImage::Format_BGR888)
                    .copy();
     update();
 }

@@ -41,12 +41,12 @@ protected:
 };
 
 TEST_F(FileListBoxExTest, ListsThePicturesOfTheFolderByNameIgnoringCase) {
-    for (const char* name : {"cherry.JPG", "Banana.jpeg", "apple.bmp", "Date.Bmp", "10.jpg", "9.jpg", "note.txt",
-                             "picture.jpg.txt", "jpg", ".hidden.jpg", "Apple.jpg"}) {
+    for (const char* name : {"cherry.JPG", "Banana.jpeg", "apple.bmp", "Date.Bmp", "10.jpg", "9.jpg",
+                             "note.txt", "picture.jpg.txt", "jpg", ".hidden.jpg", "Apple.jpg"}) {
         Add(name);
     }
     fs::create_directory(folder.File("folder.jpg"));
-    fs::create_symlink(folder.File("apple.bmp"), folder.File("link.bmp"));     // a link to a picture is one
+    fs::create_symlink(folder.File("apple.bmp"), folder.File("link.bmp"));      // a link to a picture is one
     fs::create_symlink(folder.File("folder.jpg"), folder.File("linkdir.jpg"));  // a link to a folder is not
     fs::create_symlink(folder.File("missing.jpg"), folder.File("broken.jpg"));
 
@@ -54,8 +54,8 @@ TEST_F(FileListBoxExTest, ListsThePicturesOfTheFolderByNameIgnoringCase) {
 
     // Collation, not byte order: "Banana" after "apple", "10" before "9"; "apple.bmp" and
     // "Apple.jpg" by their extensions since their names differ only in case.
-    EXPECT_EQ(Entries(list), (QStringList{"10.jpg", "9.jpg", "apple.bmp", "Apple.jpg", "Banana.jpeg", "cherry.JPG",
-                                          "Date.Bmp", "link.bmp"}));
+    EXPECT_EQ(Entries(list), (QStringList{"10.jpg", "9.jpg", "apple.bmp", "Apple.jpg", "Banana.jpeg",
+                                          "cherry.JPG", "Date.Bmp", "link.bmp"}));
     EXPECT_EQ(list.ItemIndex(), -1);
     EXPECT_EQ(list.SelectedPath(), "");
 }
@@ -125,7 +125,8 @@ TEST_F(FileListBoxExTest, DoubleClickRaisesDblClick) {
     list.show();
     list.SetFolder(folder.Path());
     QSignalSpy doubleClicks(&list, &TFileListBoxEx::DblClick);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualRect(list.model()->index(0, 0)).center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                       list.visualRect(list.model()->index(0, 0)).center());
     EXPECT_EQ(doubleClicks.count(), 1);
 }
 
@@ -172,8 +173,8 @@ TEST_F(FileListBoxExTest, AFolderThatCannotBeReadLeavesTheListAsItWas) {
         const char* name;
         std::string path;
     };
-    for (const Case& unreadable : {Case{"a file", folder.File("file.txt")},
-                                   Case{"a missing folder", folder.File("missing")}}) {
+    for (const Case& unreadable :
+         {Case{"a file", folder.File("file.txt")}, Case{"a missing folder", folder.File("missing")}}) {
         SCOPED_TRACE(unreadable.name);
         try {
             list.SetFolder(unreadable.path);

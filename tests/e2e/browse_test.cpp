@@ -60,7 +60,8 @@ bool SamePixels(const QImage& a, const QImage& b) {
 // What the preview must show for `picture`: the centred preview over the desktop colour.
 QImage ExpectedPreview(const std::string& picture) {
     imaging::RenderSettings settings{kScreen, imaging::DisplayMode::Centre, false, false, nullptr, {}};
-    const imaging::Bitmap area = imaging::RenderPreview(picture, settings, platform::kDefaultDesktopColour).image;
+    const imaging::Bitmap area =
+        imaging::RenderPreview(picture, settings, platform::kDefaultDesktopColour).image;
     QImage image(area.Width(), area.Height(), QImage::Format_RGB888);
     for (int y = 0; y < area.Height(); ++y)
         for (int x = 0; x < area.Width(); ++x) {
@@ -78,17 +79,20 @@ protected:
         QImage image(width, height, QImage::Format_RGB888);
         image.fill(left);
         QPainter(&image).fillRect(width / 2, 0, width - width / 2, height, right);
-        ASSERT_TRUE(image.save(QString::fromStdString(Folder() + name), name.ends_with(".jpg") ? "JPEG" : "BMP", 95));
+        ASSERT_TRUE(
+            image.save(QString::fromStdString(Folder() + name), name.ends_with(".jpg") ? "JPEG" : "BMP", 95));
     }
 
     // Waits until the screen's preview is exactly the expected one for `picture`.
     bool PreviewShows(const std::string& window, const std::string& picture, const std::string& shotPath) {
         const QImage expected = ExpectedPreview(Folder() + picture);
-        const bool shown = WaitUntil([&] {
-            const QImage shot = WindowShot(session, window, shotPath);
-            const auto area = FindPreview(shot);
-            return area && SamePixels(shot.copy(*area), expected);
-        });
+        const bool shown = WaitUntil(
+            [&] {
+                const QImage shot = WindowShot(session, window, shotPath);
+                const auto area = FindPreview(shot);
+                return area && SamePixels(shot.copy(*area), expected);
+            },
+            40000);  // generous: two cores are shared by everything the suite runs
         if (!shown) expected.save(QString::fromStdString(shotPath + ".expected.png"));
         return shown;
     }

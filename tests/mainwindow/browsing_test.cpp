@@ -3,20 +3,20 @@
 // folders that cannot be read, the user's selection and the selected row's colours.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileSystemModel>
 #include <QLabel>
-#include <QToolButton>
-#include <QAction>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <tuple>
-#include <unistd.h>
 
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
@@ -57,7 +57,8 @@ protected:
 
     // The window started on a folder of three pictures a, b, c (10, 20 and 30 pixels wide).
     mainwindow::TWallPaperForm& StartOnThreePictures() {
-        for (int i = 1; i <= 3; ++i) Picture(PictureFolder(), std::string(1, static_cast<char>('a' + i - 1)) + ".bmp", i);
+        for (int i = 1; i <= 3; ++i)
+            Picture(PictureFolder(), std::string(1, static_cast<char>('a' + i - 1)) + ".bmp", i);
         auto& form = CreateForm();
         form.ShellTreeView1->SetPath(PictureFolder());
         return form;
@@ -307,7 +308,8 @@ TEST_F(BrowsingTest, TheSelectedRowChangesColourWithTheFocus) {
     const auto rowColours = [&] {
         const QImage shown = List().viewport()->grab().toImage();
         std::set<QRgb> colours;
-        for (int x = row.left() + 1; x < row.left() + 6; ++x) colours.insert(shown.pixel(x, row.center().y()));
+        for (int x = row.left() + 1; x < row.left() + 6; ++x)
+            colours.insert(shown.pixel(x, row.center().y()));
         QColor text;
         for (int x = row.left() + 6; x < row.right() - 1 && !text.isValid(); ++x) {
             for (int y = row.top() + 1; y < row.bottom() && !text.isValid(); ++y) {

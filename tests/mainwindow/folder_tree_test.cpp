@@ -50,8 +50,8 @@ TEST_F(FolderTreeTest, SetPathSelectsTheFolderAndRunsTheChangeInsideTheCall) {
 TEST_F(FolderTreeTest, TheFolderAlreadySelectedRaisesNoChange) {
     tree.SetPath(folder.File("pictures"));
     changes.clear();
-    for (const std::string& same : {folder.File("pictures"), folder.File("pictures/"),
-                                    folder.File("pictures/summer/..")}) {
+    for (const std::string& same :
+         {folder.File("pictures"), folder.File("pictures/"), folder.File("pictures/summer/..")}) {
         SCOPED_TRACE(same);
         tree.SetPath(same);
         EXPECT_TRUE(changes.empty());
@@ -63,7 +63,8 @@ TEST_F(FolderTreeTest, APathItCannotResolveLeavesTheTreeWhereItWas) {
     platformtest::WriteText(folder.File("pictures/a.jpg"), "x");
     tree.SetPath(folder.File("pictures/summer"));
     changes.clear();
-    for (const std::string& unresolvable : {std::string(), folder.File("missing"), folder.File("pictures/a.jpg")}) {
+    for (const std::string& unresolvable :
+         {std::string(), folder.File("missing"), folder.File("pictures/a.jpg")}) {
         SCOPED_TRACE(unresolvable);
         tree.SetPath(unresolvable);
         EXPECT_EQ(tree.Path(), folder.File("pictures/summer"));
@@ -85,8 +86,10 @@ TEST_F(FolderTreeTest, TheComboBoxListsTheFolderWithItsParentsAndMovesTheTree) {
     QComboBox& combo = *tree.ComboBox();
     ASSERT_GE(combo.count(), 3);
     EXPECT_EQ(combo.itemData(0).toString(), "/");
-    EXPECT_EQ(combo.itemData(combo.currentIndex()).toString(), QString::fromStdString(folder.File("pictures/summer")));
-    EXPECT_EQ(combo.itemData(combo.currentIndex() - 1).toString(), QString::fromStdString(folder.File("pictures")));
+    EXPECT_EQ(combo.itemData(combo.currentIndex()).toString(),
+              QString::fromStdString(folder.File("pictures/summer")));
+    EXPECT_EQ(combo.itemData(combo.currentIndex() - 1).toString(),
+              QString::fromStdString(folder.File("pictures")));
 
     changes.clear();
     parent.show();

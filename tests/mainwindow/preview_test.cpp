@@ -37,8 +37,9 @@ Bitmap PatternBitmap(int width, int height) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            bitmap.SetPixel(x, y, Rgb{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5),
-                                      static_cast<std::uint8_t>((x + y) * 3)});
+            bitmap.SetPixel(x, y,
+                            Rgb{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5),
+                                static_cast<std::uint8_t>((x + y) * 3)});
         }
     }
     return bitmap;
@@ -50,8 +51,10 @@ Bitmap ToBitmap(const QImage& image) {
     for (int y = 0; y < rgb.height(); ++y) {
         for (int x = 0; x < rgb.width(); ++x) {
             const QColor colour = rgb.pixelColor(x, y);
-            bitmap.SetPixel(x, y, Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-                                      static_cast<std::uint8_t>(colour.blue())});
+            bitmap.SetPixel(
+                x, y,
+                Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                    static_cast<std::uint8_t>(colour.blue())});
         }
     }
     return bitmap;
@@ -87,11 +90,11 @@ protected:
 
 struct PreviewCase {
     const char* name;
-    int width, height;         // the picture
+    int width, height;  // the picture
     DisplayMode mode;
-    bool imageSize;            // ckImageSize checked
-    bool blankChecked;         // ckBlank checked
-    bool gapFillActive;        // what the rules make of it
+    bool imageSize;      // ckImageSize checked
+    bool blankChecked;   // ckBlank checked
+    bool gapFillActive;  // what the rules make of it
 };
 
 class PreviewPixelsTest : public PreviewTest, public ::testing::WithParamInterface<PreviewCase> {};
@@ -117,17 +120,18 @@ TEST_P(PreviewPixelsTest, ShowsWhatTheImagingPipelineRendersForTheOptions) {
 // A 1024 x 768 screen: 512 x 384 is smaller, 1600 x 500 wider, 300 x 1000 taller than it.
 INSTANTIATE_TEST_SUITE_P(
     EveryModeAndOption, PreviewPixelsTest,
-    ::testing::Values(PreviewCase{"CentreSmall", 512, 384, DisplayMode::Centre, false, false, false},
-                      PreviewCase{"CentreWide", 1600, 500, DisplayMode::Centre, false, false, false},
-                      PreviewCase{"CentreTallImageSize", 300, 1000, DisplayMode::Centre, true, false, false},
-                      PreviewCase{"CentreSmallImageSize", 512, 384, DisplayMode::Centre, true, false, false},
-                      PreviewCase{"CentreSmallGapFill", 512, 384, DisplayMode::Centre, false, true, true},
-                      PreviewCase{"CentreWideImageSizeGapFill", 1600, 500, DisplayMode::Centre, true, true, true},
-                      PreviewCase{"TileSmall", 300, 200, DisplayMode::Tile, false, false, false},
-                      PreviewCase{"TileImageSize", 300, 200, DisplayMode::Tile, true, false, false},
-                      PreviewCase{"TileGapFillCheckedButDisabled", 300, 200, DisplayMode::Tile, false, true, false},
-                      PreviewCase{"StretchSmall", 512, 384, DisplayMode::Stretch, false, false, false},
-                      PreviewCase{"StretchTallImageSizeKept", 300, 1000, DisplayMode::Stretch, true, true, false}),
+    ::testing::Values(
+        PreviewCase{"CentreSmall", 512, 384, DisplayMode::Centre, false, false, false},
+        PreviewCase{"CentreWide", 1600, 500, DisplayMode::Centre, false, false, false},
+        PreviewCase{"CentreTallImageSize", 300, 1000, DisplayMode::Centre, true, false, false},
+        PreviewCase{"CentreSmallImageSize", 512, 384, DisplayMode::Centre, true, false, false},
+        PreviewCase{"CentreSmallGapFill", 512, 384, DisplayMode::Centre, false, true, true},
+        PreviewCase{"CentreWideImageSizeGapFill", 1600, 500, DisplayMode::Centre, true, true, true},
+        PreviewCase{"TileSmall", 300, 200, DisplayMode::Tile, false, false, false},
+        PreviewCase{"TileImageSize", 300, 200, DisplayMode::Tile, true, false, false},
+        PreviewCase{"TileGapFillCheckedButDisabled", 300, 200, DisplayMode::Tile, false, true, false},
+        PreviewCase{"StretchSmall", 512, 384, DisplayMode::Stretch, false, false, false},
+        PreviewCase{"StretchTallImageSizeKept", 300, 1000, DisplayMode::Stretch, true, true, false}),
     [](const ::testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
 
 TEST_F(PreviewTest, AJpegIsPreviewedAndAReplacingPictureLeavesThePanelAroundIt) {
@@ -186,7 +190,8 @@ TEST_F(PreviewTest, EnablingFollowsTheDisplayModeAndTheBackgroundFile) {
         int mode;
         bool imageSizeEnabled, blankEnabled;
     };
-    for (const Step& step : {Step{2, false, false}, Step{1, true, false}, Step{0, true, true}, Step{2, false, false}}) {
+    for (const Step& step :
+         {Step{2, false, false}, Step{1, true, false}, Step{0, true, true}, Step{2, false, false}}) {
         SCOPED_TRACE(step.mode);
         form.rgDisp->SetItemIndex(step.mode);
         EXPECT_EQ(form.ckImageSize->isEnabled(), step.imageSizeEnabled);
@@ -216,7 +221,9 @@ TEST_F(PreviewTest, ProgramChangesRunTheHandlersButUnchangedValuesDoNot) {
         plain.Fill(colour);
         imaging::WriteBmpFile(plain, picture);
     };
-    const auto previewedColour = [&] { return Shown().Pixel(133, 100); };  // the middle of the centred picture
+    const auto previewedColour = [&] {
+        return Shown().Pixel(133, 100);
+    };  // the middle of the centred picture
 
     struct Step {
         const char* name;
@@ -229,8 +236,18 @@ TEST_F(PreviewTest, ProgramChangesRunTheHandlersButUnchangedValuesDoNot) {
         {"ckBlank unchanged", [&] { form.ckBlank->setChecked(false); }, false},
         {"ckImageSize ticked", [&] { form.ckImageSize->setChecked(true); }, true},
         {"ckImageSize cleared", [&] { form.ckImageSize->setChecked(false); }, true},
-        {"rgDisp to tile and back", [&] { form.rgDisp->SetItemIndex(1); form.rgDisp->SetItemIndex(0); }, true},
-        {"ckBlank ticked", [&] { form.ckBlank->setChecked(true); form.ckBlank->setChecked(false); }, true},
+        {"rgDisp to tile and back",
+         [&] {
+             form.rgDisp->SetItemIndex(1);
+             form.rgDisp->SetItemIndex(0);
+         },
+         true},
+        {"ckBlank ticked",
+         [&] {
+             form.ckBlank->setChecked(true);
+             form.ckBlank->setChecked(false);
+         },
+         true},
     };
     std::uint8_t shade = 10;
     for (const Step& step : steps) {
@@ -254,8 +271,8 @@ protected:
         bitmap.Fill(colour);
         std::vector<std::uint8_t> file = imaging::EncodeBmp(bitmap);
         file.resize(bytes, 0);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                    static_cast<std::streamsize>(file.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         EXPECT_EQ(fs::file_size(path), bytes);
         return path;
     }
