@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "imaging_error.h"
 
@@ -17,6 +18,18 @@ Bitmap::Bitmap(int width, int height, Unfilled) {
     width_ = width;
     height_ = height;
     pixels_ = PixelBuffer(RowBytes() * static_cast<std::size_t>(height));
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)) {}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    return *this;
 }
 
 Rgb Bitmap::Pixel(int x, int y) const {

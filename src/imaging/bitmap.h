@@ -31,6 +31,13 @@ public:
     // A bitmap of unspecified content that the caller fills completely; the same checks.
     Bitmap(int width, int height, Unfilled);
 
+    Bitmap(const Bitmap&) = default;
+    Bitmap& operator=(const Bitmap&) = default;
+    // A bitmap moved from is empty (0 x 0).
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    ~Bitmap() = default;
+
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Empty() const { return width_ == 0 || height_ == 0; }

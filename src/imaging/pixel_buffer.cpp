@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -50,6 +51,15 @@ PixelBuffer::PixelBuffer(const PixelBuffer& other) {
         size_ = other.size_;
         std::memcpy(bytes_.get(), other.bytes_.get(), size_);
     }
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
 }
 
 PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {

@@ -21,8 +21,8 @@ public:
     explicit PixelBuffer(std::size_t size);  // throws std::bad_alloc
     PixelBuffer(const PixelBuffer& other);
     PixelBuffer& operator=(const PixelBuffer& other);
-    PixelBuffer(PixelBuffer&& other) noexcept = default;
-    PixelBuffer& operator=(PixelBuffer&& other) noexcept = default;
+    PixelBuffer(PixelBuffer&& other) noexcept;  // leaves `other` empty
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
     ~PixelBuffer() = default;
 
     std::size_t Size() const { return size_; }

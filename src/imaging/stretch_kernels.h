@@ -33,6 +33,16 @@ struct BoxSpan {
     std::uint32_t tailCover;
 };
 
+// The source rows of one new row of a vertical shrink, as a BoxSpan names them.
+struct BoxRows {
+    const std::uint8_t* head = nullptr;  // null when the cover is 0
+    std::uint32_t headCover = 0;
+    const std::uint8_t* const* run = nullptr;
+    int count = 0;
+    const std::uint8_t* tail = nullptr;  // null when the cover is 0
+    std::uint32_t tailCover = 0;
+};
+
 // The horizontal pass works on strips of up to kStripRows rows at a time, so that a kernel can
 // give each row a lane of its own and share every weight, cover and table look-up among them.
 constexpr int kStripRows = 8;
@@ -58,10 +68,8 @@ struct Kernels {
     // Vertical enlarge: out[b] from rows[0...3][b] with the four weights.
     void (*cubicColumns)(const std::uint8_t* const* rows, const std::int32_t* weight, std::uint8_t* out,
                          std::size_t bytes);
-    // Vertical shrink: sums[b] += row[b] x cover; then the output bytes of the sums, which are
-    // set back to the starting bias for the next row.
-    void (*addRow)(std::uint32_t* sums, const std::uint8_t* row, std::uint32_t cover, std::size_t bytes);
-    void (*finishRow)(std::uint32_t* sums, std::uint32_t factor, std::uint8_t* out, std::size_t bytes);
+    // Vertical shrink (at most 64 source rows per new one): one new row from all its source rows.
+    void (*boxColumns)(const BoxRows& rows, std::uint32_t factor, std::uint8_t* out, std::size_t bytes);
 };
 
 // Kernels of one row at a time, run over a strip row by row.

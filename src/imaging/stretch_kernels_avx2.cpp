@@ -62,27 +62,6 @@ KELVANE_AVX2 void CubicColumns(const std::uint8_t* const* rows, const std::int32
     }
 }
 
-KELVANE_AVX2 void AddRow(std::uint32_t* sums, const std::uint8_t* row, std::uint32_t cover,
-                         std::size_t bytes) {
-    std::size_t b = 0;
-    auto* lanes = reinterpret_cast<__m256i*>(sums);
-    if (cover == kCoverOne) {
-        for (; b + 8 <= bytes; b += 8, ++lanes) {
-            _mm256_storeu_si256(
-                lanes, _mm256_add_epi32(_mm256_loadu_si256(lanes), _mm256_slli_epi32(Load8(row + b), 18)));
-        }
-    } else {
-        const __m256i c = _mm256_set1_epi32(static_cast<int>(cover));
-        for (; b + 8 <= bytes; b += 8, ++lanes) {
-            _mm256_storeu_si256(
-                lanes, _mm256_add_epi32(_mm256_loadu_si256(lanes), _mm256_mullo_epi32(Load8(row + b), c)));
-        }
-    }
-    for (; b < bytes; ++b) {
-        sums[b] += row[b] * cover;
-    }
-}
-
 // Bits 40...47 of sum x F for eight sums: pmuludq multiplies the even lanes, and the odd ones
 // after a shift; byte 5 of each 64-bit product is the wanted byte. `slot` (0...3) says where in
 // each 128-bit half the four bytes go.
@@ -114,25 +93,53 @@ struct BoxBytes {
     }
 };
 
-KELVANE_AVX2 void FinishRow(std::uint32_t* sums, std::uint32_t factor, std::uint8_t* out, std::size_t bytes) {
+KELVANE_AVX2 void BoxColumns(const BoxRows& rows, std::uint32_t factor, std::uint8_t* out,
+                             std::size_t bytes) {
     static const BoxBytes boxBytes;
     const __m256i f = _mm256_set1_epi32(static_cast<int>(factor));
     const __m256i bias = _mm256_set1_epi32(kShrinkBias);
-    auto* lanes = reinterpret_cast<__m256i*>(sums);
+    const __m256i headCover = _mm256_set1_epi32(static_cast<int>(rows.headCover));
+    const __m256i tailCover = _mm256_set1_epi32(static_cast<int>(rows.tailCover));
     std::size_t b = 0;
-    for (; b + 32 <= bytes; b += 32, lanes += 4) {
-        __m256i packed = boxBytes.Of(_mm256_loadu_si256(lanes), f, 0);
-        packed = _mm256_or_si256(packed, boxBytes.Of(_mm256_loadu_si256(lanes + 1), f, 1));
-        packed = _mm256_or_si256(packed, boxBytes.Of(_mm256_loadu_si256(lanes + 2), f, 2));
-        packed = _mm256_or_si256(packed, boxBytes.Of(_mm256_loadu_si256(lanes + 3), f, 3));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b), InOrder(packed));
-        for (int k = 0; k < 4; ++k) {
-            _mm256_storeu_si256(lanes + k, bias);
+    for (; b + 32 <= bytes; b += 32) {
+        // The whole rows in 16-bit lanes, which hold 64 x 255.
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = _mm256_setzero_si256();
+        for (int r = 0; r < rows.count; ++r) {
+            const std::uint8_t* row = rows.run[r] + b;
+            low = _mm256_add_epi16(
+                low, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))));
+            high = _mm256_add_epi16(
+                high, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16))));
         }
+        __m256i sum[4] = {_mm256_cvtepu16_epi32(_mm256_castsi256_si128(low)),
+                          _mm256_cvtepu16_epi32(_mm256_extracti128_si256(low, 1)),
+                          _mm256_cvtepu16_epi32(_mm256_castsi256_si128(high)),
+                          _mm256_cvtepu16_epi32(_mm256_extracti128_si256(high, 1))};
+        __m256i packed = _mm256_setzero_si256();
+        for (int k = 0; k < 4; ++k) {
+            sum[k] = _mm256_add_epi32(bias, _mm256_slli_epi32(sum[k], 18));
+            if (rows.head != nullptr) {
+                sum[k] =
+                    _mm256_add_epi32(sum[k], _mm256_mullo_epi32(Load8(rows.head + b + 8 * k), headCover));
+            }
+            if (rows.tail != nullptr) {
+                sum[k] =
+                    _mm256_add_epi32(sum[k], _mm256_mullo_epi32(Load8(rows.tail + b + 8 * k), tailCover));
+            }
+            packed = _mm256_or_si256(packed, boxBytes.Of(sum[k], f, k));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b), InOrder(packed));
     }
     for (; b < bytes; ++b) {
-        out[b] = static_cast<std::uint8_t>((std::uint64_t{sums[b]} * factor) >> kFactorShift);
-        sums[b] = kShrinkBias;
+        std::uint32_t whole = 0;
+        for (int r = 0; r < rows.count; ++r) {
+            whole += rows.run[r][b];
+        }
+        std::uint32_t sum = kShrinkBias + (whole << 18);
+        sum += rows.head != nullptr ? rows.head[b] * rows.headCover : 0;
+        sum += rows.tail != nullptr ? rows.tail[b] * rows.tailCover : 0;
+        out[b] = static_cast<std::uint8_t>((std::uint64_t{sum} * factor) >> kFactorShift);
     }
 }
 
@@ -303,6 +310,65 @@ KELVANE_AVX2 void CubicAcross(const AcrossStrip& strip, const CubicSample* sampl
     FromColumns(results, strip);
 }
 
+// The sums of the three columns of `count` (at most 64) whole pixels from `run` on. Two pixels
+// (six columns, 48 bytes) at a time in 16-bit lanes, which hold 64 x 255: lanes 0...7 of `pair[0]`
+// add up the first colour byte of the even pixels, lanes 8...15 the second one, and so on.
+KELVANE_AVX2 inline void RunSums(const std::uint8_t* run, int count, __m256i whole[3]) {
+    if (count < 4) {  // short runs (small ratios): straight into 32-bit lanes
+        whole[0] = whole[1] = whole[2] = _mm256_setzero_si256();
+        for (int j = 0; j < count; ++j, run += 24) {
+            whole[0] = _mm256_add_epi32(whole[0], Load8(run));
+            whole[1] = _mm256_add_epi32(whole[1], Load8(run + 8));
+            whole[2] = _mm256_add_epi32(whole[2], Load8(run + 16));
+        }
+        return;
+    }
+    __m256i pair[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    int j = 0;
+    for (; j + 2 <= count; j += 2, run += 48) {
+        pair[0] = _mm256_add_epi16(
+            pair[0], _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run))));
+        pair[1] = _mm256_add_epi16(
+            pair[1], _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 16))));
+        pair[2] = _mm256_add_epi16(
+            pair[2], _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 32))));
+    }
+    if (j < count) {  // the last of an odd count: its third column alone
+        pair[0] = _mm256_add_epi16(
+            pair[0], _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run))));
+        pair[1] = _mm256_add_epi16(
+            pair[1], _mm256_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + 16))));
+    }
+    // Columns of the pairs: [0 | 1], [2 | 0'], [1' | 2'] for pixel and pixel'.
+    const __m128i first =
+        _mm_add_epi16(_mm256_castsi256_si128(pair[0]), _mm256_extracti128_si256(pair[1], 1));
+    const __m128i second =
+        _mm_add_epi16(_mm256_extracti128_si256(pair[0], 1), _mm256_castsi256_si128(pair[2]));
+    const __m128i third =
+        _mm_add_epi16(_mm256_castsi256_si128(pair[1]), _mm256_extracti128_si256(pair[2], 1));
+    whole[0] = _mm256_cvtepu16_epi32(first);
+    whole[1] = _mm256_cvtepu16_epi32(second);
+    whole[2] = _mm256_cvtepu16_epi32(third);
+}
+
+// The three sums of one new pixel (one per colour byte), eight rows in each.
+template <bool kRunsOnly>
+KELVANE_AVX2 inline void BoxPixel(const std::uint8_t* columns, const BoxSpan& span, __m256i bias,
+                                  __m256i sums[3]) {
+    RunSums(columns + 8 * static_cast<std::ptrdiff_t>(span.first), span.count, sums);
+    const __m256i headCover = _mm256_set1_epi32(static_cast<int>(span.headCover));
+    const __m256i tailCover = _mm256_set1_epi32(static_cast<int>(span.tailCover));
+    for (int c = 0; c < 3; ++c) {
+        sums[c] = _mm256_add_epi32(bias, _mm256_slli_epi32(sums[c], 18));
+        if constexpr (!kRunsOnly) {
+            sums[c] =
+                _mm256_add_epi32(sums[c], _mm256_mullo_epi32(Column(columns, span.head + c), headCover));
+            sums[c] =
+                _mm256_add_epi32(sums[c], _mm256_mullo_epi32(Column(columns, span.tail + c), tailCover));
+        }
+    }
+}
+
 template <bool kRunsOnly>
 KELVANE_AVX2 void BoxAcross(const AcrossStrip& strip, const BoxSpan* spans, int count, std::uint32_t factor) {
     static const BoxBytes boxBytes;
@@ -311,37 +377,33 @@ KELVANE_AVX2 void BoxAcross(const AcrossStrip& strip, const BoxSpan* spans, int 
     ToColumns(strip, columns);
     const __m256i f = _mm256_set1_epi32(static_cast<int>(factor));
     const __m256i bias = _mm256_set1_epi32(kShrinkBias);
-    std::uint8_t* out = results;
-    __m256i group = _mm256_setzero_si256();
-    int slot = 0;
-    for (int i = 0; i < count; ++i) {
-        const BoxSpan& span = spans[i];
-        __m256i whole[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
-        const std::uint8_t* run = columns + 8 * static_cast<std::ptrdiff_t>(span.first);
-        for (int j = 0; j < span.count; ++j, run += 24) {
-            whole[0] = _mm256_add_epi32(whole[0], Load8(run));
-            whole[1] = _mm256_add_epi32(whole[1], Load8(run + 8));
-            whole[2] = _mm256_add_epi32(whole[2], Load8(run + 16));
+    auto* out = reinterpret_cast<__m256i*>(results);
+    // Four pixels make twelve columns: three whole groups of four, each 32 bytes of the results.
+    __m256i sums[12];
+    int i = 0;
+    for (; i + 4 <= count; i += 4, out += 3) {
+        for (int k = 0; k < 4; ++k) {
+            BoxPixel<kRunsOnly>(columns, spans[i + k], bias, sums + 3 * k);
         }
-        const __m256i headCover = _mm256_set1_epi32(static_cast<int>(span.headCover));
-        const __m256i tailCover = _mm256_set1_epi32(static_cast<int>(span.tailCover));
-        for (int c = 0; c < 3; ++c) {
-            __m256i sum = _mm256_add_epi32(bias, _mm256_slli_epi32(whole[c], 18));
-            if constexpr (!kRunsOnly) {
-                sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(Column(columns, span.head + c), headCover));
-                sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(Column(columns, span.tail + c), tailCover));
-            }
-            group = _mm256_or_si256(group, boxBytes.Of(sum, f, slot));
-            if (++slot == 4) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), InOrder(group));
-                out += 32;
-                group = _mm256_setzero_si256();
-                slot = 0;
-            }
+        for (int g = 0; g < 3; ++g) {
+            __m256i group = boxBytes.Of(sums[4 * g], f, 0);
+            group = _mm256_or_si256(group, boxBytes.Of(sums[4 * g + 1], f, 1));
+            group = _mm256_or_si256(group, boxBytes.Of(sums[4 * g + 2], f, 2));
+            group = _mm256_or_si256(group, boxBytes.Of(sums[4 * g + 3], f, 3));
+            _mm256_storeu_si256(out + g, InOrder(group));
         }
     }
-    if (slot != 0) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), InOrder(group));
+    // The last pixels, fewer than four: their columns fill groups from the start, the rest 0.
+    const int left = count - i;
+    for (int k = 0; k < left; ++k) {
+        BoxPixel<kRunsOnly>(columns, spans[i + k], bias, sums + 3 * k);
+    }
+    for (int column = 0; column < 3 * left; column += 4) {
+        __m256i group = _mm256_setzero_si256();
+        for (int slot = 0; slot < 4 && column + slot < 3 * left; ++slot) {
+            group = _mm256_or_si256(group, boxBytes.Of(sums[column + slot], f, slot));
+        }
+        _mm256_storeu_si256(out++, InOrder(group));
     }
     FromColumns(results, strip);
 }
@@ -355,8 +417,7 @@ const Kernels& Avx2Kernels() {
         k.boxAcross = BoxAcross<false>;
         k.boxAcrossRuns = BoxAcross<true>;
         k.cubicColumns = CubicColumns;
-        k.addRow = AddRow;
-        k.finishRow = FinishRow;
+        k.boxColumns = BoxColumns;
         return k;
     }();
     return kernels;

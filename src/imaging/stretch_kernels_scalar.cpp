@@ -61,28 +61,28 @@ void CubicColumns(const std::uint8_t* const* rows, const std::int32_t* weight, s
     }
 }
 
-void AddRow(std::uint32_t* sums, const std::uint8_t* row, std::uint32_t cover, std::size_t bytes) {
+void BoxColumns(const BoxRows& rows, std::uint32_t factor, std::uint8_t* out, std::size_t bytes) {
     for (std::size_t b = 0; b < bytes; ++b) {
-        sums[b] += row[b] * cover;
-    }
-}
-
-void FinishRow(std::uint32_t* sums, std::uint32_t factor, std::uint8_t* out, std::size_t bytes) {
-    for (std::size_t b = 0; b < bytes; ++b) {
-        out[b] = BoxByte(sums[b], factor);
-        sums[b] = kShrinkBias;
+        std::uint32_t whole = 0;
+        for (int r = 0; r < rows.count; ++r) {
+            whole += rows.run[r][b];
+        }
+        std::uint32_t sum = kShrinkBias + (whole << 18);
+        if (rows.head != nullptr) {
+            sum += rows.head[b] * rows.headCover;
+        }
+        if (rows.tail != nullptr) {
+            sum += rows.tail[b] * rows.tailCover;
+        }
+        out[b] = BoxByte(sum, factor);
     }
 }
 
 }  // namespace
 
 const Kernels& ScalarKernels() {
-    static const Kernels kernels{CubicAcrossByRows<CubicRow>,
-                                 BoxAcrossByRows<BoxRowWith<false>>,
-                                 BoxAcrossByRows<BoxRowWith<true>>,
-                                 CubicColumns,
-                                 AddRow,
-                                 FinishRow};
+    static const Kernels kernels{CubicAcrossByRows<CubicRow>, BoxAcrossByRows<BoxRowWith<false>>,
+                                 BoxAcrossByRows<BoxRowWith<true>>, CubicColumns, BoxColumns};
     return kernels;
 }
 

@@ -170,59 +170,57 @@ KELVANE_SSE41 void CubicColumns(const std::uint8_t* const* rows, const std::int3
     }
 }
 
-KELVANE_SSE41 void AddRow(std::uint32_t* sums, const std::uint8_t* row, std::uint32_t cover,
-                          std::size_t bytes) {
-    std::size_t b = 0;
-    auto* lanes = reinterpret_cast<__m128i*>(sums);
-    if (cover == kCoverOne) {
-        for (; b + 4 <= bytes; b += 4, ++lanes) {
-            _mm_storeu_si128(lanes,
-                             _mm_add_epi32(_mm_loadu_si128(lanes), _mm_slli_epi32(Load4(row + b), 18)));
-        }
-    } else {
-        const __m128i c = _mm_set1_epi32(static_cast<int>(cover));
-        for (; b + 4 <= bytes; b += 4, ++lanes) {
-            _mm_storeu_si128(lanes,
-                             _mm_add_epi32(_mm_loadu_si128(lanes), _mm_mullo_epi32(Load4(row + b), c)));
-        }
-    }
-    for (; b < bytes; ++b) {
-        sums[b] += row[b] * cover;
-    }
-}
-
-KELVANE_SSE41 void FinishRow(std::uint32_t* sums, std::uint32_t factor, std::uint8_t* out,
-                             std::size_t bytes) {
+KELVANE_SSE41 void BoxColumns(const BoxRows& rows, std::uint32_t factor, std::uint8_t* out,
+                              std::size_t bytes) {
     static const BoxBytes boxBytes;
     const __m128i f = _mm_set1_epi32(static_cast<int>(factor));
     const __m128i bias = _mm_set1_epi32(kShrinkBias);
-    auto* lanes = reinterpret_cast<__m128i*>(sums);
+    const __m128i headCover = _mm_set1_epi32(static_cast<int>(rows.headCover));
+    const __m128i tailCover = _mm_set1_epi32(static_cast<int>(rows.tailCover));
     std::size_t b = 0;
-    for (; b + 16 <= bytes; b += 16, lanes += 4) {
-        __m128i packed = boxBytes.Of(_mm_loadu_si128(lanes), f, 0);
-        packed = _mm_or_si128(packed, boxBytes.Of(_mm_loadu_si128(lanes + 1), f, 1));
-        packed = _mm_or_si128(packed, boxBytes.Of(_mm_loadu_si128(lanes + 2), f, 2));
-        packed = _mm_or_si128(packed, boxBytes.Of(_mm_loadu_si128(lanes + 3), f, 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), packed);
-        for (int k = 0; k < 4; ++k) {
-            _mm_storeu_si128(lanes + k, bias);
+    for (; b + 16 <= bytes; b += 16) {
+        // The whole rows in 16-bit lanes, which hold 64 x 255.
+        __m128i low = _mm_setzero_si128();
+        __m128i high = _mm_setzero_si128();
+        for (int r = 0; r < rows.count; ++r) {
+            const std::uint8_t* row = rows.run[r] + b;
+            low =
+                _mm_add_epi16(low, _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row))));
+            high = _mm_add_epi16(
+                high, _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 8))));
         }
+        __m128i sum[4] = {_mm_cvtepu16_epi32(low), _mm_cvtepu16_epi32(_mm_srli_si128(low, 8)),
+                          _mm_cvtepu16_epi32(high), _mm_cvtepu16_epi32(_mm_srli_si128(high, 8))};
+        __m128i packed = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            sum[k] = _mm_add_epi32(bias, _mm_slli_epi32(sum[k], 18));
+            if (rows.head != nullptr) {
+                sum[k] = _mm_add_epi32(sum[k], _mm_mullo_epi32(Load4(rows.head + b + 4 * k), headCover));
+            }
+            if (rows.tail != nullptr) {
+                sum[k] = _mm_add_epi32(sum[k], _mm_mullo_epi32(Load4(rows.tail + b + 4 * k), tailCover));
+            }
+            packed = _mm_or_si128(packed, boxBytes.Of(sum[k], f, k));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), packed);
     }
     for (; b < bytes; ++b) {
-        out[b] = static_cast<std::uint8_t>((std::uint64_t{sums[b]} * factor) >> kFactorShift);
-        sums[b] = kShrinkBias;
+        std::uint32_t whole = 0;
+        for (int r = 0; r < rows.count; ++r) {
+            whole += rows.run[r][b];
+        }
+        std::uint32_t sum = kShrinkBias + (whole << 18);
+        sum += rows.head != nullptr ? rows.head[b] * rows.headCover : 0;
+        sum += rows.tail != nullptr ? rows.tail[b] * rows.tailCover : 0;
+        out[b] = static_cast<std::uint8_t>((std::uint64_t{sum} * factor) >> kFactorShift);
     }
 }
 
 }  // namespace
 
 const Kernels& Sse41Kernels() {
-    static const Kernels kernels{CubicAcrossByRows<CubicRow>,
-                                 BoxAcrossByRows<BoxRow<false>>,
-                                 BoxAcrossByRows<BoxRow<true>>,
-                                 CubicColumns,
-                                 AddRow,
-                                 FinishRow};
+    static const Kernels kernels{CubicAcrossByRows<CubicRow>, BoxAcrossByRows<BoxRow<false>>,
+                                 BoxAcrossByRows<BoxRow<true>>, CubicColumns, BoxColumns};
     return kernels;
 }
 

@@ -65,28 +65,38 @@ private:
     std::vector<std::uint8_t> scratch_;
 };
 
-// The source rows after the horizontal pass, made a strip at a time and kept for two strips:
-// enough for the four taps of a new row of an enlarge, or for the rows of a shrink (a new row
-// may share its first row with the one before).
+// The source rows after the horizontal pass, made a strip at a time and kept for as many strips
+// as the rows one new row reads can touch: its four taps when enlarging, its whole span when
+// shrinking (a wide shrink adds its rows one by one and needs only the last two). When the width
+// does not change, the source's own rows serve where they stay put, and are copied where not.
 class AcrossRows {
 public:
     AcrossRows(const StretchPlan& plan, SourceRows& source) : across_(plan), source_(source) {
-        if (plan.horizontal.pass != Pass::None) {
-            // The slack keeps a row readable past its end, as kernels may read.
-            stride_ = static_cast<std::size_t>(plan.horizontal.target) * 3 + PixelBuffer::kReadSlack;
-            storage_.resize(2 * kStripRows * stride_);
-            sourceHeight_ = plan.vertical.source;
+        if (plan.horizontal.pass == Pass::None && source.KeepsEveryRow()) {
+            return;
         }
+        int rowsAtOnce = 2;
+        if (plan.vertical.pass == Pass::Enlarge) {
+            rowsAtOnce = 4;
+        } else if (plan.vertical.pass == Pass::Shrink) {
+            rowsAtOnce = plan.vertical.widestSpan;
+        }
+        strips_ = (rowsAtOnce + kStripRows - 2) / kStripRows + 1;
+        // The slack keeps a row readable past its end, as kernels may read.
+        stride_ = static_cast<std::size_t>(plan.horizontal.target) * 3 + PixelBuffer::kReadSlack;
+        storage_.resize(static_cast<std::size_t>(strips_) * kStripRows * stride_);
+        held_.assign(static_cast<std::size_t>(strips_), -1);
+        sourceHeight_ = plan.vertical.source;
     }
 
     // Source row y resampled across; null when the source gave up.
     const std::uint8_t* Row(int y) {
         if (storage_.empty()) {
-            return source_.Row(y);  // the width does not change
+            return source_.Row(y);
         }
         const int strip = y / kStripRows;
-        const int slot = strip % 2;
-        std::uint8_t* rows = storage_.data() + static_cast<std::size_t>(slot) * kStripRows * stride_;
+        const auto slot = static_cast<std::size_t>(strip % strips_);
+        std::uint8_t* rows = storage_.data() + slot * kStripRows * stride_;
         if (held_[slot] != strip) {
             const int first = strip * kStripRows;
             std::uint8_t* out[kStripRows];
@@ -104,10 +114,11 @@ public:
 private:
     Across across_;
     SourceRows& source_;
+    int strips_ = 0;
     std::size_t stride_ = 0;
     int sourceHeight_ = 0;
     std::vector<std::uint8_t> storage_;
-    int held_[2] = {-1, -1};
+    std::vector<int> held_;
 };
 
 bool SweepAcrossOnly(const StretchPlan& plan, SourceRows& source, Bitmap& target, int first, int last) {
@@ -141,53 +152,62 @@ bool SweepEnlarge(const StretchPlan& plan, AcrossRows& across, Bitmap& target, i
     return true;
 }
 
-// Adds the rows of one span to the sums: head, run, tail, in rising order.
-template <typename AddRow, typename Sum>
-bool AddSpan(const BoxSpan& span, AcrossRows& across, Sum* sums, std::size_t bytes, AddRow add) {
-    if (span.headCover != 0) {
-        const std::uint8_t* row = across.Row(span.head);
-        if (row == nullptr) {
-            return false;
-        }
-        add(sums, row, span.headCover, bytes);
-    }
-    for (int y = span.first; y < span.first + span.count; ++y) {
-        const std::uint8_t* row = across.Row(y);
-        if (row == nullptr) {
-            return false;
-        }
-        add(sums, row, kCoverOne, bytes);
-    }
-    if (span.tailCover != 0) {
-        const std::uint8_t* row = across.Row(span.tail);
-        if (row == nullptr) {
-            return false;
-        }
-        add(sums, row, span.tailCover, bytes);
-    }
-    return true;
-}
-
 bool SweepShrink(const StretchPlan& plan, AcrossRows& across, Bitmap& target, int first, int last) {
     const std::size_t bytes = target.RowBytes();
-    // One row of sums per colour byte, as the plain path has; the kernels leave them at the bias.
-    std::vector<std::uint32_t> sums(bytes, kShrinkBias);
+    std::vector<const std::uint8_t*> run(static_cast<std::size_t>(plan.vertical.widestSpan));
     for (int i = first; i < last; ++i) {
-        if (!AddSpan(plan.vertical.box[static_cast<std::size_t>(i)], across, sums.data(), bytes,
-                     plan.kernels->addRow)) {
-            return false;
+        const BoxSpan& span = plan.vertical.box[static_cast<std::size_t>(i)];
+        // In rising order: head, run, tail.
+        BoxRows rows;
+        if (span.headCover != 0) {
+            rows.head = across.Row(span.head);
+            rows.headCover = span.headCover;
+            if (rows.head == nullptr) {
+                return false;
+            }
         }
-        plan.kernels->finishRow(sums.data(), plan.vertical.factor, target.Row(i), bytes);
+        for (int j = 0; j < span.count; ++j) {
+            run[static_cast<std::size_t>(j)] = across.Row(span.first + j);
+            if (run[static_cast<std::size_t>(j)] == nullptr) {
+                return false;
+            }
+        }
+        rows.run = run.data();
+        rows.count = span.count;
+        if (span.tailCover != 0) {
+            rows.tail = across.Row(span.tail);
+            rows.tailCover = span.tailCover;
+            if (rows.tail == nullptr) {
+                return false;
+            }
+        }
+        plan.kernels->boxColumns(rows, plan.vertical.factor, target.Row(i), bytes);
     }
     return true;
 }
 
+// Wide shrinks add their rows one by one to 64-bit sums: head, run, tail, in rising order.
 bool SweepShrinkWide(const StretchPlan& plan, AcrossRows& across, Bitmap& target, int first, int last) {
     const std::size_t bytes = target.RowBytes();
     std::vector<std::uint64_t> sums(bytes, kShrinkBias);
     for (int i = first; i < last; ++i) {
         const BoxSpan& span = plan.vertical.box[static_cast<std::size_t>(i)];
-        if (!AddSpan(span, across, sums.data(), bytes, AddRowWide)) {
+        auto add = [&](int y, std::uint32_t cover) {
+            const std::uint8_t* row = across.Row(y);
+            if (row != nullptr) {
+                AddRowWide(sums.data(), row, cover, bytes);
+            }
+            return row != nullptr;
+        };
+        if (span.headCover != 0 && !add(span.head, span.headCover)) {
+            return false;
+        }
+        for (int y = span.first; y < span.first + span.count; ++y) {
+            if (!add(y, kCoverOne)) {
+                return false;
+            }
+        }
+        if (span.tailCover != 0 && !add(span.tail, span.tailCover)) {
             return false;
         }
         FinishRowWide(sums.data(), SpanTotal(span), target.Row(i), bytes);

@@ -25,6 +25,8 @@ public:
     // asked for so far, and it uses those rows together; rows below them it never asks for again.
     // Null when the source gave up (a decoding error): the sweep stops.
     virtual const std::uint8_t* Row(int y) = 0;
+    // True when every row stays where it is for the whole sweep (a picture in memory).
+    virtual bool KeepsEveryRow() const { return false; }
 };
 
 // The rows of a bitmap in memory.
@@ -32,6 +34,7 @@ class BitmapRows : public SourceRows {
 public:
     explicit BitmapRows(const Bitmap& picture) : picture_(picture) {}
     const std::uint8_t* Row(int y) override { return picture_.Row(y); }
+    bool KeepsEveryRow() const override { return true; }
 
 private:
     const Bitmap& picture_;

@@ -58,6 +58,9 @@ void PlanShrink(AxisPlan& plan, int unit) {
         span.first = first * unit;
         span.count = last - first + 1;
         plan.runsOnly = plan.runsOnly && span.headCover == 0 && span.tailCover == 0;
+        const int from = span.headCover != 0 ? a : first;
+        const int to = span.tailCover != 0 ? b : last;
+        plan.widestSpan = std::max(plan.widestSpan, to - from + 1);
     }
 }
 

@@ -20,6 +20,7 @@ struct AxisPlan {
     std::vector<BoxSpan> box;        // Shrink, ShrinkWide: one per new sample
     std::uint32_t factor = 0;        // Shrink: F
     bool runsOnly = false;           // Shrink: no span has a head or a tail (a whole-number ratio)
+    int widestSpan = 0;              // Shrink: the most source samples one new sample reads
 };
 
 // `unit` is the distance of neighbouring samples: 3 bytes along a row, 1 row down a column.

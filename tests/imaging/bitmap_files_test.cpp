@@ -43,6 +43,25 @@ TEST(BitmapTest, NewBitmapIsWhiteBgrRows) {
     EXPECT_EQ(row[5], 10);
 }
 
+TEST(BitmapTest, CopiesAreIndependentAndAMovedFromBitmapIsEmpty) {
+    // Large enough for the huge-page storage as well as the ordinary one.
+    for (const int width : {5, 1200}) {
+        SCOPED_TRACE(width);
+        Bitmap original = samples::NoisePattern(width, 700, 3);
+        Bitmap copy = original;
+        EXPECT_TRUE(copy == original);
+        copy.SetPixel(width - 1, 699, Rgb{1, 2, 3});
+        EXPECT_FALSE(copy == original);
+        Bitmap moved = std::move(copy);
+        EXPECT_EQ(moved.Pixel(width - 1, 699), (Rgb{1, 2, 3}));
+        EXPECT_TRUE(copy.Empty());  // NOLINT(bugprone-use-after-move): what is left is tested
+        EXPECT_EQ(copy.Width(), 0);
+        copy.Fill(Rgb{9, 9, 9});  // nothing to fill, nothing touched
+        copy = original;
+        EXPECT_TRUE(copy == original);
+    }
+}
+
 TEST(BitmapTest, RefusesSizesBeyondTheCapWithoutAllocating) {
     const std::string message = ErrorOf([] { Bitmap(16385, 16384); });
     EXPECT_NE(message.find("268,435,456"), std::string::npos) << message;

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+
+// clang-format off
+#include <jpeglib.h>  // after <cstdio>
+// clang-format on
 
 #include "imaging/imaging_error.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
+#include "temporary_folder.h"
 
 namespace imaging {
 namespace {
@@ -21,6 +29,34 @@ int LargestDifference(const Bitmap& a, const Bitmap& b) {
         }
     }
     return largest;
+}
+
+// libjpeg's own decode with its default output (RGB, or one grey byte), turned into blue,
+// green, red afterwards: what the decoder must give, whichever order it asks libjpeg for.
+Bitmap LibjpegRgbReversed(const std::vector<std::uint8_t>& file) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    Bitmap picture(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(info.output_width) * 3);
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < picture.Width(); ++x) {
+            const auto i = static_cast<std::size_t>(x);
+            picture.SetPixel(x, y,
+                             info.output_components == 1 ? Rgb{row[i], row[i], row[i]}
+                                                         : Rgb{row[3 * i], row[3 * i + 1], row[3 * i + 2]});
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return picture;
 }
 
 std::string ErrorOf(const std::vector<std::uint8_t>& file) {
@@ -52,6 +88,38 @@ TEST(JpegDecoderTest, DecodesColourGreyAndProgressiveAtFullSize) {
             ASSERT_TRUE(p.red == p.green && p.green == p.blue) << x << "," << y;
             ASSERT_NEAR(p.green, picture.Pixel(x, y).green, 4) << x << "," << y;
         }
+    }
+}
+
+TEST(JpegDecoderTest, GivesLibjpegsOwnPixelsInBlueGreenRedOrder) {
+    const Bitmap picture = samples::PhotoPattern(203, 77, 8);
+    const struct {
+        const char* name;
+        samples::JpegForm form;
+    } forms[] = {
+        {"4:2:0", {.quality = 85}},
+        {"4:4:4", {.quality = 85, .fullChroma = true}},
+        {"progressive", {.quality = 85, .progressive = true}},
+        {"grey", {.quality = 85, .grey = true}},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::vector<std::uint8_t> file = samples::EncodeJpeg(picture, f.form);
+        EXPECT_TRUE(DecodeJpeg(file, kName) == LibjpegRgbReversed(file));
+    }
+}
+
+TEST(JpegDecoderTest, ReadingTheFileGivesTheBytesOfDecodingItInMemory) {
+    imaging_tests::TemporaryFolder folder;
+    const std::vector<std::uint8_t> whole = samples::EncodeJpeg(samples::PhotoPattern(300, 200, 6));
+    // Cut: both sources end the data the same way (libjpeg's grey fill after a warning).
+    const std::vector<std::uint8_t> cut(whole.begin(),
+                                        whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    for (const auto* bytes : {&whole, &cut}) {
+        const std::string path = folder.File(bytes == &whole ? "whole.jpg" : "cut.jpg");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        EXPECT_TRUE(ReadJpegFile(path) == DecodeJpeg(*bytes, path)) << path;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "every_path.h"
 #include "imaging/cpu_dispatch.h"
 #include "imaging/smooth_stretch.h"
 #include "imaging/smooth_stretch_plain.h"
@@ -17,19 +18,7 @@
 namespace imaging {
 namespace {
 
-struct Path {
-    SimdPath simd;
-    int threads;
-};
-
-std::vector<Path> AllPaths() {
-    std::vector<Path> paths;
-    for (SimdPath simd : SupportedSimdPaths()) {
-        paths.push_back({simd, 1});
-        paths.push_back({simd, 2});
-    }
-    return paths;
-}
+using imaging_tests::Path;
 
 struct Case {
     int width, height, toWidth, toHeight;
@@ -144,13 +133,8 @@ TEST_P(StretchPathsTest, PicturesLargeEnoughForTwoThreads) {
     }
 }
 
-std::string PathName(const ::testing::TestParamInfo<Path>& info) {
-    std::string name(SimdPathName(info.param.simd));
-    std::erase(name, '.');
-    return name + "_" + std::to_string(info.param.threads) + "thread";
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryPath, StretchPathsTest, ::testing::ValuesIn(AllPaths()), PathName);
+INSTANTIATE_TEST_SUITE_P(EveryPath, StretchPathsTest, ::testing::ValuesIn(imaging_tests::EveryPath()),
+                         imaging_tests::PathName);
 
 }  // namespace
 }  // namespace imaging
