@@ -21,7 +21,7 @@ namespace mainwindow {
 
 namespace {
 
-constexpr const char* kTitlePrefix = "現在の壁紙  ";  // two spaces
+constexpr const char* kTitlePrefix = "現在の壁紙  ";            // two spaces
 constexpr const char* kNoWallpaperTitle = "現在の壁紙 (なし)";  // one space, as on every notice
 constexpr const char* kChangedByOther = "現在の壁紙は他のソフトで変更されました。";
 
@@ -73,7 +73,8 @@ void TWallPaperForm::ReadCurrentWallPaper() {
         return;  // in particular no change at start-up
     }
 
-    const std::string favourite = ComboBox1->count() > 0 ? ComboBox1->itemText(0).toStdString() : std::string();
+    const std::string favourite =
+        ComboBox1->count() > 0 ? ComboBox1->itemText(0).toStdString() : std::string();
     std::string reselect;
     if (ckStartImage->isChecked() && FileExists(favourite)) {
         SetWallPaper(favourite);  // a picture that cannot be loaded ends the start-up sequence here
@@ -105,15 +106,17 @@ void TWallPaperForm::WinIniChanged() {
         // name has no folder part and so never is.
         const std::string ownFolder = ComparableFolder(env_.paths.folder);
         changedByOther = ComparableFolder(FolderPart(wallpaper)) != ownFolder;
-        setWindowTitle(QString::fromStdString(changedByOther ? wallpaper + kChangedByOther : kTitlePrefix + wallpaper));
+        setWindowTitle(
+            QString::fromStdString(changedByOther ? wallpaper + kChangedByOther : kTitlePrefix + wallpaper));
     }
 
     // The title bar's colour is drawn by the window manager, so the red state shows inside the
     // window: its text colour (labels, check boxes, group captions) turns red, and a red marker in
     // the favourites strip says what happened.
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText,
-                     changedByOther ? QColor(Qt::red) : QApplication::palette(this).color(QPalette::WindowText));
+    colours.setColor(QPalette::WindowText, changedByOther
+                                               ? QColor(Qt::red)
+                                               : QApplication::palette(this).color(QPalette::WindowText));
     setPalette(colours);
     if (changedByOther && LbWallpaperChanged == nullptr) {
         LbWallpaperChanged = new QLabel(QString::fromUtf8("他のソフトで変更されました"), Panel1);

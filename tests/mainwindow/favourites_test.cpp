@@ -36,7 +36,8 @@ protected:
         WriteBmp(one + "c.bmp", 30, 10, {10, 20, 30});
         WriteBmp(two + "x.bmp", 90, 10, {10, 20, 30});
         std::string settings = "[File]\nCount=" + std::to_string(favourites.size()) + "\n";
-        for (std::size_t i = 0; i < favourites.size(); ++i) settings += std::to_string(i) + "=" + favourites[i] + "\n";
+        for (std::size_t i = 0; i < favourites.size(); ++i)
+            settings += std::to_string(i) + "=" + favourites[i] + "\n";
         WriteSettings(settings);
         auto& form = CreateForm();
         form.ShellTreeView1->SetPath(one);
@@ -51,7 +52,8 @@ protected:
 
     std::vector<std::string> Favourites() {
         std::vector<std::string> entries;
-        for (int i = 0; i < Form().ComboBox1->count(); ++i) entries.push_back(Form().ComboBox1->itemText(i).toStdString());
+        for (int i = 0; i < Form().ComboBox1->count(); ++i)
+            entries.push_back(Form().ComboBox1->itemText(i).toStdString());
         return entries;
     }
     std::string BoxText() { return Form().ComboBox1->currentText().toStdString(); }
@@ -199,8 +201,8 @@ TEST_F(FavouritesTest, AFavouriteWhoseFileIsGoneIsNamedInAWarningAndMovesToTheTo
 TEST_F(FavouritesTest, RemovingOpensTheEntryThatTakesItsPlace) {
     const struct {
         const char* name;
-        int shown;                  // the entry the box shows, -1 for none
-        std::vector<int> remaining; // pictures a, b, c as 0, 1, 2, top first
+        int shown;                   // the entry the box shows, -1 for none
+        std::vector<int> remaining;  // pictures a, b, c as 0, 1, 2, top first
         int opened;
     } cases[] = {
         {"the last of three", 2, {1, 0}, 1},
@@ -251,9 +253,10 @@ TEST_F(FavouritesTest, KeysNeitherEditTheBoxNorChooseAnEntry) {
     const struct {
         Qt::Key key;
         const char* text;
-    } keys[] = {{Qt::Key_Down, ""}, {Qt::Key_Up, ""}, {Qt::Key_End, ""}, {Qt::Key_PageDown, ""},
-                {Qt::Key_Delete, ""}, {Qt::Key_Backspace, ""}, {Qt::Key_A, "a"}, {Qt::Key_Return, ""}};
-    for (QObject* target : {static_cast<QObject*>(form.ComboBox1), static_cast<QObject*>(form.ComboBox1->view())}) {
+    } keys[] = {{Qt::Key_Down, ""},   {Qt::Key_Up, ""},        {Qt::Key_End, ""}, {Qt::Key_PageDown, ""},
+                {Qt::Key_Delete, ""}, {Qt::Key_Backspace, ""}, {Qt::Key_A, "a"},  {Qt::Key_Return, ""}};
+    for (QObject* target :
+         {static_cast<QObject*>(form.ComboBox1), static_cast<QObject*>(form.ComboBox1->view())}) {
         for (const auto& k : keys) {
             SCOPED_TRACE(k.key);
             QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, QString::fromLatin1(k.text));

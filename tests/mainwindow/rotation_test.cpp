@@ -30,8 +30,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second,
-                                                int millisecond = 0) {
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute,
+                                                int second, int millisecond = 0) {
     const QDateTime local(QDate(year, month, day), QTime(hour, minute, second, millisecond));
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(local.toMSecsSinceEpoch()));
 }
@@ -232,7 +232,8 @@ TEST_F(RotationTest, TheIntervalComesFromBothFieldsAndIsAtLeastTenSeconds) {
         int minutes;
         int seconds;
         int interval;
-    } cases[] = {{0, 0, 10000}, {0, 9, 10000}, {0, 10, 10000}, {2, 30, 150000}, {120, 60, 7260000}, {1, 0, 60000}};
+    } cases[] = {{0, 0, 10000},   {0, 9, 10000},      {0, 10, 10000},
+                 {2, 30, 150000}, {120, 60, 7260000}, {1, 0, 60000}};
     auto& form = CreateForm();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.minutes) + ":" + std::to_string(c.seconds));
@@ -301,7 +302,8 @@ TEST_F(RotationTest, FoldersComingAndGoingBesideThePicturesKeepThePositionAndThe
         }
         return false;
     };
-    const int before = static_cast<int>(std::distance(fs::directory_iterator(parent), fs::directory_iterator()));
+    const int before =
+        static_cast<int>(std::distance(fs::directory_iterator(parent), fs::directory_iterator()));
     ASSERT_TRUE(treeLists(before));
     const char* const siblings[] = {"0", "aaa", "b", "zzz"};
     for (const char* name : siblings) fs::create_directory(parent + name);

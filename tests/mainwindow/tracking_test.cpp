@@ -98,8 +98,8 @@ TEST_F(TrackingTest, TheDesktopsStylePairChoosesTheDisplayMode) {
         int styleRead;
         int mode;
     } cases[] = {
-        {"0", "0", 0, 0, 0},  {"1", "0", 1, 0, 1},         {"0", "2", 0, 2, 2},
-        {"1", "2", 1, 2, 0},  {nullptr, nullptr, -1, -1, 0}, {"x", "0", -1, 0, 0},
+        {"0", "0", 0, 0, 0}, {"1", "0", 1, 0, 1},           {"0", "2", 0, 2, 2},
+        {"1", "2", 1, 2, 0}, {nullptr, nullptr, -1, -1, 0}, {"x", "0", -1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tile ? c.tile : "-") + "," + (c.style ? c.style : "-"));
@@ -140,8 +140,8 @@ TEST_F(TrackingTest, TheStartUpTitleNamesTheWallpaperAndABareNameLiesInTheSystem
 
 TEST_F(TrackingTest, TheChangeAtStartUpAppliesTheFirstFavouriteAndShowsItInItsFolder) {
     desktop.SetStoredValue("Wallpaper", "/some/where/old.bmp");
-    WriteSettings("[Option]\nStartFlag=1\n[File]\nDir=" + one + "\nFName=" + one + "c.bmp\nCount=2\n0=" + two +
-                  "x.bmp\n1=" + one + "a.bmp\n");
+    WriteSettings("[Option]\nStartFlag=1\n[File]\nDir=" + one + "\nFName=" + one +
+                  "c.bmp\nCount=2\n0=" + two + "x.bmp\n1=" + one + "a.bmp\n");
     auto& form = CreateForm();
     EXPECT_EQ(desktop.ShownWallpaper().path, two + "x.bmp");
     EXPECT_EQ(form.WallFileName, two + "x.bmp");
@@ -160,7 +160,8 @@ TEST_F(TrackingTest, OtherwiseStartUpReselectsThePictureAppliedLast) {
         std::string settings;
         std::string selected;
     } cases[] = {
-        {"start flag off", "StartFlag=0\n[File]\nCount=1\n0=" + two + "x.bmp\nFName=" + one + "c.bmp\n", one + "c.bmp"},
+        {"start flag off", "StartFlag=0\n[File]\nCount=1\n0=" + two + "x.bmp\nFName=" + one + "c.bmp\n",
+         one + "c.bmp"},
         {"first favourite missing",
          "StartFlag=1\n[File]\nCount=2\n0=" + two + "gone.bmp\n1=" + two + "x.bmp\nFName=" + one + "c.bmp\n",
          one + "c.bmp"},
@@ -222,8 +223,8 @@ TEST_F(TrackingTest, EachNoticeReadsTheWallpaperAfresh) {
         {"a bare name", "w.bmp", std::string("w.bmp") + kChangedByOther, true, false},
         {"another file of the program folder", ProgramFolder() + "mine.bmp",
          "現在の壁紙  " + ProgramFolder() + "mine.bmp", false, false},
-        {"the program folder through a link", link + "/Kelvane.bmp", "現在の壁紙  " + link + "/Kelvane.bmp", false,
-         false},
+        {"the program folder through a link", link + "/Kelvane.bmp", "現在の壁紙  " + link + "/Kelvane.bmp",
+         false, false},
         {"a folder inside the program folder", ProgramFolder() + "sub/x.bmp",
          ProgramFolder() + "sub/x.bmp" + kChangedByOther, true, false},
         {"a folder beside it", one + "a.bmp", one + "a.bmp" + kChangedByOther, true, false},

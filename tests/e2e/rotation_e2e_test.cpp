@@ -1,0 +1,146 @@
+// The automatic change as a person meets it: left alone in automatic mode with the shortest
+// interval, the program changes the desktop's picture by itself, in list order, and each change
+// leaves a line in the change log, which the person shows with Ctrl + keypad 0 and copies out.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "imaging/bmp_writer.h"
+#include "program_session.h"
+
+// Xlib last: its macros (Status, Bool, None) must not reach the Qt headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using testsupport::ProgramSession;
+using testsupport::WaitUntil;
+
+constexpr imaging::Rgb kGreen{20, 200, 20};
+constexpr imaging::Rgb kRed{220, 30, 30};
+constexpr imaging::Rgb kBlue{30, 30, 220};
+
+// A point of the screen below the main window (placed at 0, 0).
+constexpr int kFreeX = 900;
+constexpr int kFreeY = 700;
+// Inside the picture list, below its two rows; and inside the change log once its page shows.
+constexpr int kListX = 150;
+constexpr int kListY = 420;
+constexpr int kLogX = 100;
+constexpr int kLogY = 250;
+
+std::string WriteBmp(const std::string& path, imaging::Rgb colour) {
+    imaging::Bitmap bitmap(8, 8);
+    bitmap.Fill(colour);
+    imaging::WriteBmpFile(bitmap, path);
+    return path;
+}
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+// The text of the CLIPBOARD selection as its owner hands it over, "" when there is none.
+std::string ClipboardText(const std::string& displayName) {
+    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(displayName.c_str()));
+    if (!display) return {};
+    Display* x = display.get();
+    const Window requestor = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    const Atom target = XInternAtom(x, "UTF8_STRING", False);
+    const Atom property = XInternAtom(x, "KELVANE_TEST_CLIPBOARD", False);
+    XConvertSelection(x, XInternAtom(x, "CLIPBOARD", False), target, property, requestor, CurrentTime);
+    XFlush(x);
+
+    XEvent event;
+    const bool answered =
+        WaitUntil([&] { return XCheckTypedWindowEvent(x, requestor, SelectionNotify, &event); }, 5000);
+    std::string text;
+    if (answered && event.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data) == Success &&
+            data != nullptr) {
+            if (format == 8) text.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+    }
+    XDestroyWindow(x, requestor);
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+bool Near(imaging::Rgb shown, imaging::Rgb expected) {
+    const auto close = [](int a, int b) { return std::abs(a - b) <= 8; };
+    return close(shown.red, expected.red) && close(shown.green, expected.green) &&
+           close(shown.blue, expected.blue);
+}
+
+TEST(AutomaticChange, TheShortestIntervalChangesTheDesktopByItselfAndLogsEachChange) {
+    ProgramSession session;
+    ASSERT_TRUE(session.Ok());
+    QTemporaryDir pictures;
+    QTemporaryDir elsewhere;
+    const std::string folder = pictures.path().toStdString() + "/";
+    const std::string first = WriteBmp(folder + "a-red.bmp", kRed);
+    const std::string second = WriteBmp(folder + "b-blue.bmp", kBlue);
+    const std::string green = WriteBmp(elsewhere.path().toStdString() + "/green.bmp", kGreen);
+
+    // Automatic mode, 0 minutes 0 seconds (the shortest interval, 10 seconds), list order, in the
+    // pictures' folder; the desktop shows a green wallpaper, stretched.
+    session.WriteSettings(
+        "[Form]\nLeft=0\nTop=0\n[Option]\nMinute=0\nSecond=0\nAuto=0\nRandom=0\n[File]\nDir=" + folder +
+        "\n");
+    session.WriteDesktopStore("[Desktop]\nTileWallpaper=0\nWallpaperStyle=2\nWallpaper=" + green + "\n");
+    ASSERT_TRUE(session.Start());
+    const std::string window = session.MainWindow();
+    ASSERT_TRUE(WaitUntil([&] { return Near(session.RootPixel(kFreeX, kFreeY), kGreen); }));
+
+    // Nobody touches the program: the first tick applies the list's first picture, the next one
+    // the second. The waits are generous; the interval itself is the timer's business.
+    ASSERT_TRUE(WaitUntil([&] { return Near(session.RootPixel(kFreeX, kFreeY), kRed); }, 40000))
+        << "the wallpaper did not change by itself";
+    EXPECT_TRUE(WaitUntil([&] { return session.WindowTitle(window) == "現在の壁紙  " + first; }))
+        << session.WindowTitle(window);
+    ASSERT_TRUE(WaitUntil([&] { return Near(session.RootPixel(kFreeX, kFreeY), kBlue); }, 40000));
+    EXPECT_TRUE(WaitUntil([&] {
+        return session.ReadFile(session.SettingsFile()).value_or("").find("FName=" + second + "\n") !=
+               std::string::npos;
+    }));
+
+    // The person shows the log page (Ctrl + keypad 0 in the picture list), opens it and copies
+    // the log: one line per change, the picture and the local date and time with the weekday.
+    session.ClickInWindow(window, kListX, kListY);
+    session.Key("ctrl+KP_0");
+    session.Key("ctrl+Tab");
+    session.ClickInWindow(window, kLogX, kLogY);
+    session.Key("ctrl+a ctrl+c");
+    std::vector<std::string> log;
+    EXPECT_TRUE(WaitUntil([&] { return (log = Lines(ClipboardText(session.X().Display()))).size() >= 2; }))
+        << "the change log could not be copied";
+    ASSERT_GE(log.size(), 2u);
+    const std::regex stamp(R"( \d{4}\.\d{2}\.\d{2}\((月|火|水|木|金|土|日)\) \d{2}:\d{2}:\d{2}$)");
+    EXPECT_TRUE(std::regex_search(log[0], stamp)) << log[0];
+    EXPECT_EQ(log[0].substr(0, first.size() + 1), first + " ");
+    EXPECT_EQ(log[1].substr(0, second.size() + 1), second + " ");
+    session.Screenshot(KELVANE_BINARY_DIR "/e2e-change-log.png", window);
+}
+
+}  // namespace
