@@ -64,8 +64,10 @@ void TWallPaperForm::ReadCurrentWallPaper() {
 
     std::string wallpaper = env_.desktop.ReadDesktopString("Wallpaper", platform::kNoWallpaper);
     FNoWallpaper = wallpaper == platform::kNoWallpaper;
-    // A bare file name lies in the system wallpaper folder.
-    if (!FNoWallpaper && wallpaper.find('/') == std::string::npos) wallpaper = FWinDir + "/" + wallpaper;
+    // A bare file name lies in the system wallpaper folder. An empty text (the X11 desktop's answer
+    // while another program's picture is on the root) names no file: it is not made a folder.
+    if (!FNoWallpaper && !wallpaper.empty() && wallpaper.find('/') == std::string::npos)
+        wallpaper = FWinDir + "/" + wallpaper;
     setWindowTitle(QString::fromStdString(kTitlePrefix + wallpaper));
 
     if (FNoWallpaper) {

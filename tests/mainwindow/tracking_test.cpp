@@ -127,6 +127,7 @@ TEST_F(TrackingTest, TheStartUpTitleNamesTheWallpaperAndABareNameLiesInTheSystem
     } cases[] = {
         {"/some/where/w.bmp", "現在の壁紙  /some/where/w.bmp"},
         {"w.bmp", "現在の壁紙  " + env.windowsDirectory + "/w.bmp"},
+        {"", "現在の壁紙  "},  // another program's picture that names no file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
