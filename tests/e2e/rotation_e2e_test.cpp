@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -87,6 +86,27 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// "YYYY.MM.DD(ddd) HH:MM:SS" with a Japanese weekday.
+bool IsLogStamp(const std::string& stamp) {
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        if (from + count > stamp.size()) return false;
+        for (std::size_t i = from; i < from + count; ++i)
+            if (stamp[i] < '0' || stamp[i] > '9') return false;
+        return true;
+    };
+    if (!digits(0, 4) || stamp.substr(4, 1) != "." || !digits(5, 2) || stamp.substr(7, 1) != "." ||
+        !digits(8, 2) || stamp.substr(10, 1) != "(")
+        return false;
+    const std::size_t close = stamp.find(") ", 11);
+    if (close == std::string::npos) return false;
+    const std::string weekday = stamp.substr(11, close - 11);
+    bool known = false;
+    for (const char* day : {"月", "火", "水", "木", "金", "土", "日"}) known = known || weekday == day;
+    const std::size_t time = close + 2;
+    return known && stamp.size() == time + 8 && digits(time, 2) && stamp[time + 2] == ':' &&
+           digits(time + 3, 2) && stamp[time + 5] == ':' && digits(time + 6, 2);
+}
+
 bool Near(imaging::Rgb shown, imaging::Rgb expected) {
     const auto close = [](int a, int b) { return std::abs(a - b) <= 8; };
     return close(shown.red, expected.red) && close(shown.green, expected.green) &&
@@ -136,10 +156,12 @@ TEST(AutomaticChange, TheShortestIntervalChangesTheDesktopByItselfAndLogsEachCha
     EXPECT_TRUE(WaitUntil([&] { return (log = Lines(ClipboardText(session.X().Display()))).size() >= 2; }))
         << "the change log could not be copied";
     ASSERT_GE(log.size(), 2u);
-    const std::regex stamp(R"( \d{4}\.\d{2}\.\d{2}\((月|火|水|木|金|土|日)\) \d{2}:\d{2}:\d{2}$)");
-    EXPECT_TRUE(std::regex_search(log[0], stamp)) << log[0];
-    EXPECT_EQ(log[0].substr(0, first.size() + 1), first + " ");
-    EXPECT_EQ(log[1].substr(0, second.size() + 1), second + " ");
+    // Each line: the picture's path, a space, the stamp.
+    const auto isLine = [](const std::string& line, const std::string& path) {
+        return line.rfind(path + " ", 0) == 0 && IsLogStamp(line.substr(path.size() + 1));
+    };
+    EXPECT_TRUE(isLine(log[0], first)) << log[0];
+    EXPECT_TRUE(isLine(log[1], second)) << log[1];
     session.Screenshot(KELVANE_BINARY_DIR "/e2e-change-log.png", window);
 }
 
