@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The peers' side of bench/compare: Pillow and OpenCV (Debian's python3-pil, python3-opencv) on
 the pictures of make_bench_pictures, the CPU time of each job, REPS runs, one thread (OpenCV is
-limited to one; one more job gives it its default threads).
+limited to one).
     compare_peers.py FOLDER REPS
 Prints one line per job: its name and the CPU milliseconds of every run."""
 
@@ -37,14 +37,10 @@ def main():
 
     camera_cv = cv2.imread(f"{folder}/camera.bmp", cv2.IMREAD_COLOR)
     small_cv = cv2.imread(f"{folder}/small.bmp", cv2.IMREAD_COLOR)
-    default_threads = cv2.getNumThreads()
     cv2.setNumThreads(1)
     report("opencv_area_1920x1280", timed(lambda: cv2.resize(camera_cv, (1920, 1280), interpolation=cv2.INTER_AREA), reps))
     report("opencv_area_267x178", timed(lambda: cv2.resize(camera_cv, (267, 178), interpolation=cv2.INTER_AREA), reps))
     report("opencv_cubic_1920x1440", timed(lambda: cv2.resize(small_cv, (1920, 1440), interpolation=cv2.INTER_CUBIC), reps))
-    cv2.setNumThreads(default_threads)
-    report("opencv_cubic_1920x1440_default_threads",
-           timed(lambda: cv2.resize(small_cv, (1920, 1440), interpolation=cv2.INTER_CUBIC), reps))
 
 
 if __name__ == "__main__":

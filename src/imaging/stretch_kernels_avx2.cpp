@@ -252,12 +252,12 @@ KELVANE_AVX2 inline __m256i Column(const std::uint8_t* columns, std::int32_t x) 
     return Load8(columns + 8 * static_cast<std::ptrdiff_t>(x));
 }
 
-// Collects converted columns four at a time and stores them as 32 bytes of the columns area.
+// Collects the new columns of an enlarge (eight values each, already shifted down by 20) and
+// stores them four at a time as 32 bytes, saturated to 0...255.
 class ColumnWriter {
 public:
     explicit ColumnWriter(std::uint8_t* columns) : out_(columns) {}
 
-    // Four columns of eight 16-bit values each, saturated to bytes (enlarging).
     KELVANE_AVX2 void Add(__m256i column) {
         pending_[count_++] = column;
         if (count_ == 4) {

@@ -58,8 +58,10 @@ protected:
 TEST_P(JpegStretchTest, GivesTheBytesOfDecodingWholeThenResizing) {
     // Large enough for the decoder to run on its own thread where two threads are allowed.
     const std::string large = Write("large.jpg", samples::EncodeJpeg(samples::PhotoPattern(1100, 1000, 2)));
-    const Size targets[] = {{333, 251}, {1500, 400}, {1100, 1000}, {1100, 90},
-                            {77, 1000}, {1, 1},      {2000, 1800}};
+    // Both axes, one axis (the rows then pass through the ring unchanged), none, and shrinks of
+    // more than 64 source pixels per new pixel.
+    const Size targets[] = {{333, 251}, {1500, 400}, {1100, 1000}, {1100, 90}, {1100, 1500},
+                            {77, 1000}, {1, 1},      {2000, 1800}, {15, 12}};
     for (const Size target : targets) {
         ExpectPlainBytes(large, target);
     }
