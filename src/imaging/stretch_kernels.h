@@ -59,17 +59,22 @@ struct AcrossStrip {
 std::size_t StripScratchBytes(std::size_t inBytes, std::size_t outBytes);
 
 struct Kernels {
+    // The horizontal kernels use AcrossStrip::scratch (the others work row by row without it).
+    bool usesScratch = false;
     // Horizontal enlarge of a strip into `count` new pixels per row.
-    void (*cubicAcross)(const AcrossStrip& strip, const CubicSample* samples, int count);
+    void (*cubicAcross)(const AcrossStrip& strip, const CubicSample* samples, int count) = nullptr;
     // Horizontal shrink of a strip (at most 64 source pixels per new one); `boxAcrossRuns` serves
     // tables whose spans have no head and no tail (whole-number ratios).
-    void (*boxAcross)(const AcrossStrip& strip, const BoxSpan* spans, int count, std::uint32_t factor);
-    void (*boxAcrossRuns)(const AcrossStrip& strip, const BoxSpan* spans, int count, std::uint32_t factor);
+    void (*boxAcross)(const AcrossStrip& strip, const BoxSpan* spans, int count,
+                      std::uint32_t factor) = nullptr;
+    void (*boxAcrossRuns)(const AcrossStrip& strip, const BoxSpan* spans, int count,
+                          std::uint32_t factor) = nullptr;
     // Vertical enlarge: out[b] from rows[0...3][b] with the four weights.
     void (*cubicColumns)(const std::uint8_t* const* rows, const std::int32_t* weight, std::uint8_t* out,
-                         std::size_t bytes);
+                         std::size_t bytes) = nullptr;
     // Vertical shrink (at most 64 source rows per new one): one new row from all its source rows.
-    void (*boxColumns)(const BoxRows& rows, std::uint32_t factor, std::uint8_t* out, std::size_t bytes);
+    void (*boxColumns)(const BoxRows& rows, std::uint32_t factor, std::uint8_t* out,
+                       std::size_t bytes) = nullptr;
 };
 
 // Kernels of one row at a time, run over a strip row by row.

@@ -412,7 +412,8 @@ KELVANE_AVX2 void BoxAcross(const AcrossStrip& strip, const BoxSpan* spans, int 
 
 const Kernels& Avx2Kernels() {
     static const Kernels kernels = [] {
-        Kernels k{};
+        Kernels k;
+        k.usesScratch = true;
         k.cubicAcross = CubicAcross;
         k.boxAcross = BoxAcross<false>;
         k.boxAcrossRuns = BoxAcross<true>;

@@ -108,8 +108,12 @@ void BoxColumns(const BoxRows& rows, std::uint32_t factor, std::uint8_t* out, st
 }  // namespace
 
 const Kernels& ScalarKernels() {
-    static const Kernels kernels{CubicAcrossByRows<CubicRow>, BoxAcrossByRows<BoxRowWith<false>>,
-                                 BoxAcrossByRows<BoxRowWith<true>>, CubicColumns, BoxColumns};
+    static const Kernels kernels{false,
+                                 CubicAcrossByRows<CubicRow>,
+                                 BoxAcrossByRows<BoxRowWith<false>>,
+                                 BoxAcrossByRows<BoxRowWith<true>>,
+                                 CubicColumns,
+                                 BoxColumns};
     return kernels;
 }
 

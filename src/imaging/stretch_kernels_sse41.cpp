@@ -219,8 +219,12 @@ KELVANE_SSE41 void BoxColumns(const BoxRows& rows, std::uint32_t factor, std::ui
 }  // namespace
 
 const Kernels& Sse41Kernels() {
-    static const Kernels kernels{CubicAcrossByRows<CubicRow>, BoxAcrossByRows<BoxRow<false>>,
-                                 BoxAcrossByRows<BoxRow<true>>, CubicColumns, BoxColumns};
+    static const Kernels kernels{false,
+                                 CubicAcrossByRows<CubicRow>,
+                                 BoxAcrossByRows<BoxRow<false>>,
+                                 BoxAcrossByRows<BoxRow<true>>,
+                                 CubicColumns,
+                                 BoxColumns};
     return kernels;
 }
 

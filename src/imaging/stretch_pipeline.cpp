@@ -13,10 +13,11 @@ class Across {
 public:
     explicit Across(const StretchPlan& plan)
         : plan_(plan),
-          scratch_(plan.horizontal.pass == Pass::None
-                       ? 0
-                       : StripScratchBytes(static_cast<std::size_t>(plan.horizontal.source) * 3,
-                                           static_cast<std::size_t>(plan.horizontal.target) * 3)) {}
+          scratch_(plan.kernels->usesScratch &&
+                           (plan.horizontal.pass == Pass::Enlarge || plan.horizontal.pass == Pass::Shrink)
+                       ? StripScratchBytes(static_cast<std::size_t>(plan.horizontal.source) * 3,
+                                           static_cast<std::size_t>(plan.horizontal.target) * 3)
+                       : 0) {}
 
     // Source rows [y, y + n) of `source` into `out[0...n-1]`; false when the source gave up.
     bool Strip(SourceRows& source, int y, int n, std::uint8_t* const* out) {
