@@ -9,28 +9,13 @@
 #include "components/file_list_box_ex.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/folder_tree.h"
+#include "mainwindow/path_parts.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/message_sink.h"
 
 namespace mainwindow {
 
 namespace {
-
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// The folder part of a path, up to and including its last "/"; "" when it has none.
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NamePart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Removes the first entry equal to `path`, letter case included; its index, or -1.
 int RemoveFirstEqual(QComboBox& box, const QString& path) {

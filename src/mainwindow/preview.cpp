@@ -8,9 +8,11 @@
 #include "components/file_list_box_ex.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/render.h"
+#include "imaging/screen_fit.h"
 #include "mainwindow/open_picture_dialog.h"
 #include "mainwindow/preview_image.h"
 #include "mainwindow/radio_group.h"
+#include "mainwindow/path_parts.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
 #include "platform/message_sink.h"
@@ -22,26 +24,12 @@ namespace {
 // The largest background file the dialog accepts; a larger one is refused with a message.
 constexpr std::uintmax_t kMaxBackBmpBytes = 200000;
 
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The control's own enabled state, whatever its parents' state.
 bool IsEnabled(const QWidget& control) { return control.isEnabledTo(control.parentWidget()); }
 
 }  // namespace
 
-void TWallPaperForm::ShowPreview(const std::string& path) {
-    if (path.empty()) return;
-    const imaging::Rgb desktopColour = env_.desktop.DesktopColour();
-    FillPreviewWithDesktopColour();
-
+imaging::RenderSettings TWallPaperForm::CurrentRenderSettings() {
     imaging::RenderSettings settings;
     settings.screen = ScreenSize();
     settings.mode = static_cast<imaging::DisplayMode>(rgDisp->ItemIndex());
@@ -49,9 +37,18 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
     settings.gapFill = GapFillActive();
     settings.background = &BackBitmap;
     settings.onEmptyTile = [this] {
-        env_.messages.Show("TileBitmap", "入力側のビットマップが割り当てられていません",
+        env_.messages.Show(imaging::kTileBitmapCaption, imaging::kTileBitmapEmptyText,
                            platform::MessageKind::Error);
     };
+    return settings;
+}
+
+void TWallPaperForm::ShowPreview(const std::string& path) {
+    if (path.empty()) return;
+    const imaging::Rgb desktopColour = env_.desktop.DesktopColour();
+    FillPreviewWithDesktopColour();
+
+    const imaging::RenderSettings settings = CurrentRenderSettings();
     // A picture that cannot be read throws here: the preview keeps the desktop colour, the label
     // its text, and the caller's error report shows the message.
     const imaging::PreviewRender preview = imaging::RenderPreview(path, settings, desktopColour);
@@ -110,7 +107,7 @@ void TWallPaperForm::sbBackBmpLoadClick() {
         // its path and the dialog's folder as they were, so it is never saved as the background.
         imaging::Bitmap loaded = imaging::ReadBmpFile(chosen);
         BackBmpFile = chosen;
-        BackDialogFolder = FolderOf(chosen);
+        BackDialogFolder = FolderPart(chosen);
         BackBitmap = std::move(loaded);
     }
     ApplyBlankEnabling();

@@ -9,6 +9,7 @@
 
 #include "imaging/bmp_reader.h"
 #include "mainwindow/folder_tree.h"
+#include "mainwindow/path_parts.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/ini_file.h"
@@ -19,18 +20,6 @@ namespace {
 
 constexpr int kMissing = -1;  // the marker of a missing integer key
 constexpr const char* kDefaultBackBmp = "C:\\WINDOWS\\花見.bmp";
-
-// The folder part of a path, up to and including its last "/"; "" when it has none.
-std::string FolderPart(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error) &&
-           !std::filesystem::is_directory(path, error);
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "components/file_list_box_ex.h"
 #include "mainwindow/folder_tree.h"
+#include "mainwindow/path_parts.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
@@ -24,22 +25,6 @@ namespace {
 constexpr const char* kTitlePrefix = "現在の壁紙  ";            // two spaces
 constexpr const char* kNoWallpaperTitle = "現在の壁紙 (なし)";  // one space, as on every notice
 constexpr const char* kChangedByOther = "現在の壁紙は他のソフトで変更されました。";
-
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// The folder part of a path, up to and including its last "/"; "" when it has none.
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NamePart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A folder in the one form the comparison uses: canonical, with a trailing "/". The desktop
 // records a path as it was handed over, so both sides are brought to this form (the stand-in for

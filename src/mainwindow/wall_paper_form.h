@@ -21,6 +21,7 @@
 #include <string>
 
 #include "imaging/bitmap.h"
+#include "imaging/render.h"
 #include "mainwindow/environment.h"
 
 class QAction;
@@ -149,6 +150,8 @@ public:
 
     // ---- preview.cpp ----
     void ShowPreview(const std::string& path);
+    // What the preview and an apply render with: the screen, the display mode and the options now.
+    imaging::RenderSettings CurrentRenderSettings();
     void ApplyImageSizeEnabling();  // ckImageSize enabled exactly when rgDisp is not 2
     void ApplyBlankEnabling();      // ckBlank enabled when BackBmpFile exists and rgDisp is 0
     bool GapFillActive() const;     // ckBlank enabled and checked

@@ -71,16 +71,7 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     applying.ShowBusyCursor();
     DirectBmp = false;
 
-    imaging::RenderSettings settings;
-    settings.screen = ScreenSize();
-    settings.mode = static_cast<imaging::DisplayMode>(rgDisp->ItemIndex());
-    settings.bmpSize = FbmpSize;
-    settings.gapFill = GapFillActive();
-    settings.background = &BackBitmap;
-    settings.onEmptyTile = [this] {
-        env_.messages.Show("TileBitmap", "入力側のビットマップが割り当てられていません",
-                           platform::MessageKind::Error);
-    };
+    const imaging::RenderSettings settings = CurrentRenderSettings();
     // Loads, processes and writes the converted file (or keeps a plain BMP as it is); a picture
     // that cannot be read, or a file that cannot be written, ends the apply here.
     const imaging::WallpaperRender render =
