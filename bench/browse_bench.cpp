@@ -22,7 +22,7 @@
 
 #include "components/file_list_box_ex.h"
 #include "components/recording_notification_area.h"
-#include "imaging/jpeg_decoder.h"
+#include "imaging/codecs/jpeg_decoder.h"
 #include "mainwindow/environment.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/radio_group.h"

@@ -17,11 +17,11 @@
 #include <jpeglib.h>  // after <cstdio>
 // clang-format on
 
-#include "imaging/bmp_reader.h"
-#include "imaging/cpu_dispatch.h"
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/jpeg_decoder.h"
 #include "imaging/file_bytes.h"
-#include "imaging/jpeg_decoder.h"
-#include "imaging/smooth_stretch.h"
+#include "imaging/resample/cpu_dispatch.h"
+#include "imaging/resample/smooth_stretch.h"
 
 namespace {
 

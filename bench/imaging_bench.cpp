@@ -14,11 +14,11 @@
 #include <jpeglib.h>  // after <cstdio>
 // clang-format on
 
-#include "imaging/cpu_dispatch.h"
-#include "imaging/jpeg_decoder.h"
-#include "imaging/render.h"
-#include "imaging/smooth_stretch.h"
-#include "imaging/smooth_stretch_plain.h"
+#include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/render/render.h"
+#include "imaging/resample/cpu_dispatch.h"
+#include "imaging/resample/smooth_stretch.h"
+#include "imaging/resample/smooth_stretch_plain.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "imaging/bmp_writer.h"
+#include "imaging/codecs/bmp_writer.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/bmp_reader.h"
+#include "imaging/codecs/bmp_reader.h"
 #include "imaging/imaging_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "imaging/codecs/jpeg_decoder.h"
 #include "imaging/imaging_error.h"
-#include "imaging/jpeg_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -4,12 +4,12 @@
 
 #include <iostream>
 
-#include "imaging/bmp_reader.h"
-#include "imaging/bmp_writer.h"
-#include "imaging/picture_loader.h"
-#include "imaging/render.h"
-#include "imaging/screen_fit.h"
-#include "imaging/smooth_stretch.h"
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_writer.h"
+#include "imaging/codecs/picture_loader.h"
+#include "imaging/geometry/screen_fit.h"
+#include "imaging/render/render.h"
+#include "imaging/resample/smooth_stretch.h"
 #include "render_arguments.h"
 
 namespace {

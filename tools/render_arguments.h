@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imaging/bitmap.h"
-#include "imaging/screen_geometry.h"
+#include "imaging/geometry/screen_geometry.h"
 
 namespace tools {
 

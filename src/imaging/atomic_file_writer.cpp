@@ -1,10 +1,10 @@
-#include "atomic_file_writer.h"
+#include "imaging/atomic_file_writer.h"
 
 #include <filesystem>
 #include <random>
 #include <system_error>
 
-#include "imaging_error.h"
+#include "imaging/imaging_error.h"
 
 namespace imaging {
 

@@ -1,10 +1,10 @@
-#include "bitmap.h"
+#include "imaging/bitmap.h"
 
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "imaging_error.h"
+#include "imaging/imaging_error.h"
 
 namespace imaging {
 

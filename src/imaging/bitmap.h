@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pixel_buffer.h"
+#include "imaging/pixel_buffer.h"
 
 namespace imaging {
 

@@ -1,9 +1,9 @@
-#include "file_bytes.h"
+#include "imaging/file_bytes.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "imaging_error.h"
+#include "imaging/imaging_error.h"
 
 namespace imaging {
 

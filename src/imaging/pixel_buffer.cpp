@@ -1,4 +1,4 @@
-#include "pixel_buffer.h"
+#include "imaging/pixel_buffer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "components/file_list_box_ex.h"
-#include "imaging/render.h"
+#include "imaging/render/render.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/preview_image.h"
 #include "mainwindow/wall_paper_form.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "imaging/screen_geometry.h"
+#include "imaging/geometry/screen_geometry.h"
 #include "platform/program_paths.h"
 
 namespace platform {
@@ -43,8 +43,8 @@ struct Environment {
     Clock& clock;
     RandomSource& random;
     platform::ProgramPaths paths;
-    std::string windowsDirectory;                       // FWinDir's source, no trailing "/"
-    std::function<imaging::Size()> screenSize;          // the primary screen, read at each use
+    std::string windowsDirectory;                           // FWinDir's source, no trailing "/"
+    std::function<imaging::Size()> screenSize;              // the primary screen, read at each use
     std::function<void(const std::string&)> openWithShell;  // opens a file with its associated program
 };
 

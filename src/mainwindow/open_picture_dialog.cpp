@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "imaging/bmp_reader.h"
+#include "imaging/codecs/bmp_reader.h"
 #include "imaging/imaging_error.h"
 
 namespace mainwindow {

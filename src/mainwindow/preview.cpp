@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "components/file_list_box_ex.h"
-#include "imaging/bmp_reader.h"
-#include "imaging/render.h"
-#include "imaging/screen_fit.h"
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/geometry/screen_fit.h"
+#include "imaging/render/render.h"
 #include "mainwindow/open_picture_dialog.h"
+#include "mainwindow/path_parts.h"
 #include "mainwindow/preview_image.h"
 #include "mainwindow/radio_group.h"
-#include "mainwindow/path_parts.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
 #include "platform/message_sink.h"

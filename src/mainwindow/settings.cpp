@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <filesystem>
 
-#include "imaging/bmp_reader.h"
+#include "imaging/codecs/bmp_reader.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/path_parts.h"
 #include "mainwindow/radio_group.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "imaging/screen_geometry.h"
+#include "imaging/geometry/screen_geometry.h"
 #include "mainwindow/environment.h"
 
 namespace mainwindow {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "imaging/bitmap.h"
-#include "imaging/render.h"
+#include "imaging/render/render.h"
 #include "mainwindow/environment.h"
 
 class QAction;
@@ -111,7 +111,7 @@ public:
     QAction* pnDelComboList = nullptr;
 
     // ---- fields of the window ----
-    std::string FWinDir;               // the system wallpaper folder (Windows directory stand-in)
+    std::string FWinDir;  // the system wallpaper folder (Windows directory stand-in)
     int FTileWallpaper = -1;
     int FWallpaperStyle = -1;
     bool FbmpSize = false;
@@ -121,7 +121,7 @@ public:
     std::string WallFileName;
     std::string BackBmpFile;
     imaging::Bitmap BackBitmap;
-    std::string BackDialogFolder;      // the initial folder of OpenPictureDialog1
+    std::string BackDialogFolder;  // the initial folder of OpenPictureDialog1
     int WallIndex = 0;
     bool DirectBmp = false;
     QColor SelBrushColor;
@@ -168,12 +168,12 @@ public:
     void FileListBoxEx1DblClick();
     void FileListBoxEx1Enter();
     void FileListBoxEx1Exit();
-    void FileListBoxEx1DrawItem(components::TFileListBoxEx& control, QPainter& canvas, int index, const QRect& rect,
-                                components::OwnerDrawState state);
+    void FileListBoxEx1DrawItem(components::TFileListBoxEx& control, QPainter& canvas, int index,
+                                const QRect& rect, components::OwnerDrawState state);
     void pmnReFaileReadClick();
     void sbBeforeClick();
     void sbAfterClick();
-    void SelectAndShow(int index);   // select entry index and make it the top visible row
+    void SelectAndShow(int index);  // select entry index and make it the top visible row
     std::string SelectedPath() const;
     void FillPreviewWithDesktopColour();
 
@@ -183,7 +183,7 @@ public:
     void SpnEdMinChange();
     void SpnEdSecChange();
     void rgAutoChangeClick();
-    void SetTimerInterval();          // (minutes x 60 + seconds) x 1000, at least MinChangeInterval
+    void SetTimerInterval();  // (minutes x 60 + seconds) x 1000, at least MinChangeInterval
     std::string ChangeLogLine(const std::string& path) const;
 
     // ---- favourites.cpp ----
@@ -213,8 +213,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildLayout();   // layout.cpp
-    void WireHandlers();  // layout.cpp
+    void BuildLayout();                          // layout.cpp
+    void WireHandlers();                         // layout.cpp
     void SetTrayIcon(const char* resourceName);  // ":/icons/BLUE.png" etc.
 
     Environment& env_;

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "components/file_list_box_ex.h"
-#include "imaging/render.h"
+#include "imaging/render/render.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "imaging/bmp_writer.h"
-#include "imaging/render.h"
+#include "imaging/codecs/bmp_writer.h"
+#include "imaging/render/render.h"
 #include "platform/desktop_service.h"
 #include "program_session.h"
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "imaging/bmp_reader.h"
-#include "imaging/bmp_writer.h"
-#include "imaging/picture_loader.h"
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_writer.h"
+#include "imaging/codecs/picture_loader.h"
 #include "program_session.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "imaging/bmp_writer.h"
+#include "imaging/codecs/bmp_writer.h"
 #include "program_session.h"
 
 // Xlib last: its macros (Status, Bool, None) must not reach the Qt headers.

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "imaging/bitmap.h"
-#include "imaging/bmp_reader.h"
-#include "imaging/bmp_writer.h"
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_writer.h"
+#include "imaging/codecs/picture_loader.h"
 #include "imaging/imaging_error.h"
-#include "imaging/picture_loader.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "temporary_folder.h"

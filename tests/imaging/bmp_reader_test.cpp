@@ -1,4 +1,4 @@
-#include "imaging/bmp_reader.h"
+#include "imaging/codecs/bmp_reader.h"
 
 #include <gtest/gtest.h>
 

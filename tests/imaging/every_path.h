@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/cpu_dispatch.h"
+#include "imaging/resample/cpu_dispatch.h"
 
 namespace imaging_tests {
 

@@ -1,4 +1,4 @@
-#include "imaging/jpeg_decoder.h"
+#include "imaging/codecs/jpeg_decoder.h"
 
 #include <gtest/gtest.h>
 

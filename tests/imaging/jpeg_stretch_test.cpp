@@ -3,7 +3,7 @@
 // the plain SmoothStretch, on every path the CPU dispatch can take, with the decoder on the same
 // thread or on a second one.
 
-#include "imaging/jpeg_stretch.h"
+#include "imaging/codecs/jpeg_stretch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "every_path.h"
-#include "imaging/cpu_dispatch.h"
+#include "imaging/codecs/jpeg_decoder.h"
 #include "imaging/imaging_error.h"
-#include "imaging/jpeg_decoder.h"
-#include "imaging/smooth_stretch_plain.h"
+#include "imaging/resample/cpu_dispatch.h"
+#include "imaging/resample/smooth_stretch_plain.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "temporary_folder.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "imaging/bmp_reader.h"
-#include "imaging/bmp_writer.h"
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_writer.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "temporary_folder.h"

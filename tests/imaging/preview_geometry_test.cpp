@@ -1,4 +1,4 @@
-#include "imaging/preview_geometry.h"
+#include "imaging/geometry/preview_geometry.h"
 
 #include <gtest/gtest.h>
 

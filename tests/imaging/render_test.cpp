@@ -1,18 +1,18 @@
-#include "imaging/render.h"
+#include "imaging/render/render.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "imaging/bmp_reader.h"
-#include "imaging/bmp_writer.h"
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_writer.h"
+#include "imaging/codecs/jpeg_decoder.h"
 #include "imaging/file_bytes.h"
+#include "imaging/geometry/preview_geometry.h"
+#include "imaging/geometry/screen_fit.h"
 #include "imaging/imaging_error.h"
-#include "imaging/jpeg_decoder.h"
-#include "imaging/preview_geometry.h"
-#include "imaging/screen_fit.h"
-#include "imaging/smooth_stretch.h"
+#include "imaging/resample/smooth_stretch.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "temporary_folder.h"

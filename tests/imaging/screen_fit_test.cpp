@@ -1,8 +1,8 @@
-#include "imaging/screen_fit.h"
+#include "imaging/geometry/screen_fit.h"
 
 #include <gtest/gtest.h>
 
-#include "imaging/round_even.h"
+#include "imaging/geometry/round_even.h"
 #include "samples/patterns.h"
 
 namespace imaging {

@@ -1,4 +1,4 @@
-#include "imaging/smooth_stretch.h"
+#include "imaging/resample/smooth_stretch.h"
 
 #include <gtest/gtest.h>
 

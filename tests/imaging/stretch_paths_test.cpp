@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "every_path.h"
-#include "imaging/cpu_dispatch.h"
-#include "imaging/smooth_stretch.h"
-#include "imaging/smooth_stretch_plain.h"
+#include "imaging/resample/cpu_dispatch.h"
+#include "imaging/resample/smooth_stretch.h"
+#include "imaging/resample/smooth_stretch_plain.h"
 #include "samples/patterns.h"
 
 namespace imaging {

@@ -20,8 +20,8 @@
 
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
-#include "imaging/bmp_writer.h"
-#include "imaging/render.h"
+#include "imaging/codecs/bmp_writer.h"
+#include "imaging/render/render.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/preview_image.h"
 

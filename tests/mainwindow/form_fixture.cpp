@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "components/tray_icon.h"
-#include "imaging/bmp_writer.h"
+#include "imaging/codecs/bmp_writer.h"
 
 namespace testsupport {
 

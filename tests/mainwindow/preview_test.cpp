@@ -13,10 +13,10 @@
 
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
-#include "imaging/bmp_reader.h"
-#include "imaging/bmp_writer.h"
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_writer.h"
 #include "imaging/imaging_error.h"
-#include "imaging/render.h"
+#include "imaging/render/render.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/open_picture_dialog.h"
 #include "mainwindow/preview_image.h"

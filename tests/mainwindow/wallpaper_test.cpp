@@ -9,7 +9,7 @@
 
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
-#include "imaging/bmp_reader.h"
+#include "imaging/codecs/bmp_reader.h"
 #include "mainwindow/radio_group.h"
 
 namespace {

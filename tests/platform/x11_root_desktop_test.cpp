@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "imaging/bmp_writer.h"
+#include "imaging/codecs/bmp_writer.h"
 #include "imaging/imaging_error.h"
-#include "imaging/smooth_stretch.h"
+#include "imaging/resample/smooth_stretch.h"
 #include "platform/ini_file.h"
 #include "scoped_env.h"
 #include "support/x_session.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "imaging/bitmap.h"
-#include "imaging/screen_geometry.h"
+#include "imaging/geometry/screen_geometry.h"
 #include "platform/x11/x_display.h"
 
 namespace platform {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/round_even.h"
-#include "imaging/smooth_stretch.h"
+#include "imaging/geometry/round_even.h"
+#include "imaging/resample/smooth_stretch.h"
 
 namespace platform {
 

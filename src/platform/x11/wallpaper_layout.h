@@ -4,7 +4,7 @@
 // top-left corner, or stretched to the screen.
 
 #include "imaging/bitmap.h"
-#include "imaging/screen_geometry.h"
+#include "imaging/geometry/screen_geometry.h"
 
 namespace platform {
 

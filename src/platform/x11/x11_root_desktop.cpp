@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "imaging/bmp_reader.h"
+#include "imaging/codecs/bmp_reader.h"
 #include "platform/file_system.h"
 #include "platform/session_screen_saver.h"
 #include "platform/x11/root_pixmap.h"

@@ -1,0 +1,66 @@
+#include "imaging/codecs/jpeg_stretch.h"
+
+#include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/codecs/jpeg_reader.h"
+#include "imaging/codecs/jpeg_row_source.h"
+#include "imaging/file_bytes.h"
+#include "imaging/imaging_error.h"
+#include "imaging/resample/cpu_dispatch.h"
+#include "imaging/resample/smooth_stretch.h"
+#include "imaging/resample/stretch_pipeline.h"
+#include "imaging/resample/stretch_plan.h"
+
+namespace imaging {
+
+namespace {
+
+// Below this many pixels a second thread costs more than it saves.
+constexpr std::int64_t kPixelsForTwoThreads = std::int64_t{1} << 20;
+
+// Decodes every row into `picture` (the picture's own size): no resampling.
+bool DecodeInto(JpegReader& reader, Bitmap& picture) {
+    while (reader.RowsRead() < picture.Height()) {
+        std::uint8_t* row = picture.Row(reader.RowsRead());
+        if (reader.ReadRows(&row, 1) <= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DecodeAndStretch(JpegReader& reader, Bitmap& target) {
+    const stretch::StretchPlan plan = stretch::MakeStretchPlan(
+        reader.Width(), reader.Height(), target.Width(), target.Height(), ActiveSimdPath());
+    if (ImagingThreads() >= 2 && std::int64_t{reader.Width()} * reader.Height() >= kPixelsForTwoThreads) {
+        JpegPrefetchedRows rows(reader);
+        const bool swept = stretch::Sweep(plan, rows, target, 0, target.Height());
+        return rows.Stop() && swept;
+    }
+    JpegPulledRows rows(reader);
+    return stretch::Sweep(plan, rows, target, 0, target.Height());
+}
+
+}  // namespace
+
+StretchedPicture ReadJpegFileStretched(const std::string& path, const std::function<Size(Size)>& targetOf) {
+    const FileHandle file = OpenFileForReading(path);
+    JpegReader reader(file.get());
+    ReadJpegHeader(reader, path, Bitmap::kMaxPixels);
+    const Size loaded{reader.Width(), reader.Height()};
+    const Size target = targetOf(loaded);
+    if (target.width < 1 || target.height < 1) {
+        throw ImagingError("SmoothStretch: 目標の大きさ " + std::to_string(target.width) + " × " +
+                           std::to_string(target.height) + " は不正です（幅と高さは 1 以上）");
+    }
+    Bitmap picture(target.width, target.height, Bitmap::Unfilled{});
+    StartJpeg(reader, path);
+    const bool decoded = target.width == loaded.width && target.height == loaded.height
+                             ? DecodeInto(reader, picture)
+                             : DecodeAndStretch(reader, picture);
+    if (!decoded || !reader.Finish()) {
+        throw ImagingError(JpegFailure(path) + reader.Message());
+    }
+    return StretchedPicture{std::move(picture), loaded};
+}
+
+}  // namespace imaging

@@ -1,0 +1,82 @@
+// RenderPreview: what ShowPreview draws into the 267 x 200 preview: the same cropping, fitting
+// and gap fill as an apply, then the picture scaled from the screen's size down to the preview
+// and drawn by display mode over the desktop colour.
+
+#include "imaging/codecs/picture_loader.h"
+#include "imaging/geometry/preview_geometry.h"
+#include "imaging/geometry/screen_fit.h"
+#include "imaging/render/render.h"
+#include "imaging/resample/smooth_stretch.h"
+
+namespace imaging {
+
+namespace {
+
+void ComposeOn(Bitmap& bitmap, Offset offset, const RenderSettings& settings) {
+    const Bitmap noBackground;
+    ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, offset,
+                        settings.screen, settings.onEmptyTile);
+}
+
+}  // namespace
+
+PreviewRender RenderPreview(const std::string& source, const RenderSettings& settings, Rgb desktopColour) {
+    Bitmap canvas(kPreviewWidth, kPreviewHeight);
+    canvas.Fill(desktopColour);
+
+    PreviewRender render;
+    PreviewPlacement placement;
+    auto placeInPreview = [&](Size picture) {
+        placement = PreviewGeometry(picture, settings.screen, settings.mode, settings.bmpSize);
+        return placement.size;
+    };
+    Bitmap bitmap;
+    if (settings.bmpSize && !settings.gapFill) {
+        // Nothing between loading and the preview's own resize: one step (for a JPEG, one sweep
+        // from the decoder, without the whole picture).
+        StretchedPicture stretched = LoadPictureStretched(source, placeInPreview);
+        bitmap = std::move(stretched.picture);
+        render.picture = stretched.loaded;
+    } else {
+        if (settings.bmpSize) {
+            Fit fit;
+            StretchedPicture stretched = LoadPictureStretched(source, [&](Size loaded) {
+                fit = FitToScreen(loaded, settings.screen, true);
+                return fit.size;
+            });
+            bitmap = std::move(stretched.picture);
+            render.picture = stretched.loaded;
+            ComposeOn(bitmap, fit.offset, settings);
+        } else {
+            bitmap = LoadPicture(source);
+            render.picture = Size{bitmap.Width(), bitmap.Height()};
+            CropToScreen(bitmap, settings.screen, settings.mode);
+            if (settings.gapFill) {
+                const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
+                ComposeOn(bitmap, fit.offset, settings);
+            }
+        }
+        const Size size = placeInPreview(Size{bitmap.Width(), bitmap.Height()});
+        SmoothStretch(bitmap, size.width, size.height);
+    }
+
+    if (settings.mode == DisplayMode::Tile) {
+        TileBitmap(canvas, bitmap, kPreviewWidth, kPreviewHeight, settings.onEmptyTile);
+        render.image = std::move(canvas);
+    } else if (settings.mode == DisplayMode::Stretch || settings.gapFill) {
+        render.image = std::move(bitmap);  // replaces the preview
+    } else {
+        DrawBitmap(canvas, bitmap, placement.offset.x, placement.offset.y);
+        render.image = std::move(canvas);
+    }
+    return render;
+}
+
+Bitmap PreviewArea(const PreviewRender& render, Rgb surround) {
+    Bitmap area(kPreviewWidth, kPreviewHeight);
+    area.Fill(surround);
+    DrawBitmap(area, render.image, 0, 0);
+    return area;
+}
+
+}  // namespace imaging

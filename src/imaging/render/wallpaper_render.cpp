@@ -1,0 +1,71 @@
+// RenderWallpaper: what an apply (SetWallPaper) does with the picture: load it, crop, fit,
+// resample and compose it as the options say, and write the converted wallpaper file, or hand a
+// plain BMP over unchanged.
+//
+//   kind  gap fill  bmpSize  operations                                      result
+//   any   yes       off      CropToScreen, FitToScreen, ComposeOnBackground  written
+//   any   yes       on       FitToScreen, SmoothStretch, ComposeOnBackground written
+//   any   no        on       FitToScreen, SmoothStretch                      written
+//   JPEG  no        off      none (only converted)                           written
+//   BMP   no        off      none                                            the source itself (DirectBmp)
+//
+// A BMP whose path is the converted file's own path is never overwritten with itself. With
+// bmpSize on, loading and SmoothStretch are one step (LoadPictureStretched): a JPEG goes from the
+// decoder straight into the resampler.
+
+#include "imaging/codecs/bmp_writer.h"
+#include "imaging/codecs/picture_loader.h"
+#include "imaging/geometry/screen_fit.h"
+#include "imaging/render/render.h"
+#include "imaging/resample/smooth_stretch.h"
+
+namespace imaging {
+
+namespace {
+
+void ComposeOn(Bitmap& bitmap, Offset offset, const RenderSettings& settings) {
+    const Bitmap noBackground;
+    ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, offset,
+                        settings.screen, settings.onEmptyTile);
+}
+
+}  // namespace
+
+WallpaperRender RenderWallpaper(const std::string& source, const std::string& convertedPath,
+                                const RenderSettings& settings) {
+    const PictureKind kind = PictureKindOf(source);
+    WallpaperRender render{convertedPath, false, false};
+    Bitmap bitmap;
+
+    if (settings.bmpSize) {
+        // Fitted to the screen as it loads (for a JPEG in one sweep, without the whole picture).
+        Fit fit;
+        bitmap = LoadPictureStretched(source, [&](Size loaded) {
+                     fit = FitToScreen(loaded, settings.screen, true);
+                     return fit.size;
+                 }).picture;
+        if (settings.gapFill) {
+            ComposeOn(bitmap, fit.offset, settings);
+        }
+    } else {
+        // Loaded even when it is handed over unchanged, so an unreadable BMP fails before
+        // anything reaches the desktop.
+        bitmap = LoadPicture(source);
+        if (settings.gapFill) {
+            CropToScreen(bitmap, settings.screen, settings.mode);
+            const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
+            ComposeOn(bitmap, fit.offset, settings);
+        } else if (kind == PictureKind::Bmp) {
+            render.target = source;
+            render.direct = true;
+        }
+    }
+
+    if (kind == PictureKind::Jpeg || render.target != source) {
+        WriteBmpFile(bitmap, render.target);
+        render.written = true;
+    }
+    return render;
+}
+
+}  // namespace imaging

@@ -1,0 +1,73 @@
+#include "imaging/resample/smooth_stretch.h"
+
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "imaging/imaging_error.h"
+#include "imaging/resample/cpu_dispatch.h"
+#include "imaging/resample/stretch_pipeline.h"
+#include "imaging/resample/stretch_plan.h"
+
+namespace imaging {
+
+namespace {
+
+// Below this many source and new pixels together a second thread costs more than it saves.
+constexpr std::int64_t kPixelsForTwoThreads = std::int64_t{1} << 20;
+
+// The upper half of the new rows on this thread, the lower half on a second one. Each half
+// resamples across the source rows it needs itself (the one or two rows the halves share are
+// done twice), so the halves never wait for each other.
+void SweepInHalves(const stretch::StretchPlan& plan, const Bitmap& source, Bitmap& target) {
+    const int middle = target.Height() / 2;
+    std::exception_ptr lowerFailure;
+    std::thread lower([&] {
+        try {
+            stretch::BitmapRows rows(source);
+            stretch::Sweep(plan, rows, target, middle, target.Height());
+        } catch (...) {
+            lowerFailure = std::current_exception();
+        }
+    });
+    try {
+        stretch::BitmapRows rows(source);
+        stretch::Sweep(plan, rows, target, 0, middle);
+    } catch (...) {
+        lower.join();
+        throw;
+    }
+    lower.join();
+    if (lowerFailure) {
+        std::rethrow_exception(lowerFailure);
+    }
+}
+
+}  // namespace
+
+void SmoothStretch(Bitmap& picture, int width, int height) {
+    if (picture.Empty()) {
+        return;
+    }
+    if (width < 1 || height < 1) {
+        throw ImagingError("SmoothStretch: 目標の大きさ " + std::to_string(width) + " × " +
+                           std::to_string(height) + " は不正です（幅と高さは 1 以上）");
+    }
+    if (width == picture.Width() && height == picture.Height()) {
+        return;
+    }
+    Bitmap target(width, height, Bitmap::Unfilled{});
+    const stretch::StretchPlan plan =
+        stretch::MakeStretchPlan(picture.Width(), picture.Height(), width, height, ActiveSimdPath());
+    const std::int64_t pixels =
+        std::int64_t{picture.Width()} * picture.Height() + std::int64_t{width} * height;
+    if (ImagingThreads() >= 2 && height >= 2 && pixels >= kPixelsForTwoThreads) {
+        SweepInHalves(plan, picture, target);
+    } else {
+        stretch::BitmapRows rows(picture);
+        stretch::Sweep(plan, rows, target, 0, height);
+    }
+    picture = std::move(target);
+}
+
+}  // namespace imaging
