@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/atomic_file_write.h"
-#include "platform/file_system.h"
+#include "fileio/atomic_write.h"
+#include "fileio/read_file.h"
 #include "platform/profile_integer.h"
 
 namespace platform {
@@ -135,9 +135,9 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
-    std::optional<std::string> content = ReadFileText(path_);
-    if (!content) return defaultValue;
-    std::vector<Line> lines = SplitLines(WithoutByteOrderMark(*content));
+    std::string content;
+    if (fileio::ReadWholeFile(path_, content) != fileio::ReadStatus::kOk) return defaultValue;
+    std::vector<Line> lines = SplitLines(WithoutByteOrderMark(content));
     Location found = Find(lines, section, key);
     if (!found.key) return defaultValue;
     std::string_view text = lines[*found.key].text;
@@ -159,10 +159,10 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
         throw IniWriteError(FullPath(path_) + " に書き込めません（改行を含む値は書けません: " + key + "）");
     }
-    std::optional<std::string> existing = ReadFileText(path_);
-    if (!existing && std::filesystem::exists(path_))
+    std::string content;
+    const fileio::ReadStatus read = fileio::ReadWholeFile(path_, content);
+    if (read != fileio::ReadStatus::kOk && read != fileio::ReadStatus::kMissing)
         throw IniWriteError(FullPath(path_) + " に書き込めません");
-    std::string content = existing.value_or("");
 
     std::string_view body = WithoutByteOrderMark(content);
     const std::size_t bodyOffset = content.size() - body.size();
@@ -201,7 +201,8 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
         updated += "[" + section + "]" + lineBreak + key + "=" + value + lineBreak;
     }
 
-    if (!ReplaceFileAtomically(path_, updated)) throw IniWriteError(FullPath(path_) + " に書き込めません");
+    if (fileio::ReplaceFileAtomically(path_, updated) != fileio::WriteStatus::kOk)
+        throw IniWriteError(FullPath(path_) + " に書き込めません");
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {

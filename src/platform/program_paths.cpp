@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_system.h"
+#include "fileio/atomic_write.h"
 
 namespace platform {
 namespace {
@@ -63,7 +63,7 @@ ProgramPaths ProgramPathsFor(const std::string& executablePath) {
         return paths;
     }
     std::string executableFolder = fs::path(paths.executablePath).parent_path().string();
-    if (!executableFolder.empty() && IsWritable(executableFolder)) {
+    if (!executableFolder.empty() && fileio::IsWritable(executableFolder)) {
         paths.folder = WithTrailingSlash(executableFolder);
     } else {
         paths.folder = UserConfigFolder();

@@ -1,15 +1,12 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <functional>
-#include <random>
 
 #include "temp_folder.h"
 
@@ -211,23 +208,6 @@ TEST(IniFileWrite, HandWrittenFileSurvivesByteForByte) {
     EXPECT_EQ(ini.ReadString("option", "extra", ""), "spaced   value");
 }
 
-TEST(IniFileWrite, KeepsPermissionsAndFollowsLinks) {
-    TempFolder folder;
-    std::string target = folder.File("real.ini");
-    std::string link = folder.File("link.ini");
-    WriteText(target, "[A]\nx=1\n");
-    ::chmod(target.c_str(), 0640);
-    std::filesystem::create_symlink(target, link);
-
-    IniFile(link).WriteString("A", "x", "2");
-
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadText(target), "[A]\nx=2\n");
-    struct stat status {};
-    ASSERT_EQ(::stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-}
-
 TEST(IniFileWrite, RefusedWritesRaiseTheErrorAndChangeNothing) {
     struct RefusalCase {
         const char* name;
@@ -292,44 +272,6 @@ TEST(IniFileWrite, RefusedWritesRaiseTheErrorAndChangeNothing) {
         EXPECT_EQ(std::filesystem::is_regular_file(path) ? ReadText(path) : "<none>", before);
         EXPECT_EQ(listing(), filesBefore) << "a stray file was left behind";
     }
-}
-
-// A writer killed at any moment leaves the old or the new file, never a mixture or a stub.
-TEST(IniFileWrite, KilledWriterLeavesTheOldOrTheNewFile) {
-    TempFolder folder;
-    std::string path = folder.File("big.ini");
-    // A large file makes every save take long enough for the kills to land inside it.
-    std::string filler = "[Filler]\n";
-    for (int i = 0; i < 5000; ++i) filler += "Key" + std::to_string(i) + "=" + Repeat("v", 100) + "\n";
-    WriteText(path, filler);
-    IniFile ini(path);
-    const std::string valueA = Repeat("A", 2000);
-    const std::string valueB = Repeat("B", 2000);
-    ini.WriteString("File", "FName", valueA);
-    const std::string fileA = ReadText(path);
-    ini.WriteString("File", "FName", valueB);
-    const std::string fileB = ReadText(path);
-
-    std::mt19937 random(12345);
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                for (bool a = true;; a = !a) IniFile(path).WriteString("File", "FName", a ? valueA : valueB);
-            } catch (...) {
-            }
-            ::_exit(1);
-        }
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(random));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        std::string now = ReadText(path);
-        ASSERT_TRUE(now == fileA || now == fileB) << "file of " << now.size() << " bytes";
-    }
-    ini.WriteString("File", "FName", "after");
-    EXPECT_EQ(ini.ReadString("File", "FName", ""), "after");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "imaging/atomic_file_writer.h"
+#include "fileio/atomic_write.h"
 #include "imaging/imaging_error.h"
 
 namespace imaging {
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
 
 void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
     RefuseEmpty(bitmap, path);
-    AtomicFileWriter writer(path);
+    fileio::AtomicFileWriter writer(path);
     const auto header = Header(bitmap);
     writer.Write(header.data(), header.size());
     const std::array<std::uint8_t, 3> padding{};
@@ -84,7 +84,15 @@ void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
         writer.Write(bitmap.Row(y), bitmap.RowBytes());
         writer.Write(padding.data(), paddingBytes);
     }
-    writer.Commit();
+    switch (writer.Commit()) {
+        case fileio::WriteStatus::kOk:
+            return;
+        case fileio::WriteStatus::kCannotCreate:
+            throw ImagingError("ファイル「" + path + "」を作成できません");
+        case fileio::WriteStatus::kCannotWrite:
+            break;
+    }
+    throw ImagingError("ファイル「" + path + "」に書き込めません");
 }
 
 }  // namespace imaging

@@ -13,7 +13,7 @@ namespace imaging {
 // The whole file in memory. Throws ImagingError for an empty bitmap.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
-// Replaces `path` whole or not at all (see AtomicFileWriter). Throws ImagingError naming the
+// Replaces `path` whole or not at all (see fileio::AtomicFileWriter). Throws ImagingError naming the
 // file when the bitmap is empty or the file cannot be written.
 void WriteBmpFile(const Bitmap& bitmap, const std::string& path);
 

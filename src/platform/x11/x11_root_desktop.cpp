@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "fileio/read_file.h"
 #include "imaging/codecs/bmp_reader.h"
-#include "platform/file_system.h"
 #include "platform/session_screen_saver.h"
 #include "platform/x11/root_pixmap.h"
 #include "platform/x11/wallpaper_layout.h"
@@ -176,13 +176,14 @@ void X11RootDesktop::StoreFileChanged() {
     const QString file = QString::fromStdString(store_.FileName());
     if (!watcher_->files().contains(file) && std::filesystem::exists(store_.FileName()))
         watcher_->addPath(file);
-    std::string now = ReadFileText(store_.FileName()).value_or("");
-    if (now == storeSeen_) return;  // our own save, or a file beside it
+    std::string now;
+    fileio::ReadWholeFile(store_.FileName(), now);  // empty when it cannot be read
+    if (now == storeSeen_) return;                  // our own save, or a file beside it
     storeSeen_ = std::move(now);
     Notify();
 }
 
-void X11RootDesktop::RememberStore() { storeSeen_ = ReadFileText(store_.FileName()).value_or(""); }
+void X11RootDesktop::RememberStore() { fileio::ReadWholeFile(store_.FileName(), storeSeen_); }
 
 void X11RootDesktop::Notify() {
     std::vector<Listener> listeners = listeners_;  // a listener may subscribe another
