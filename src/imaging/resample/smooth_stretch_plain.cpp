@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/imaging_error.h"
+#include "imaging/resample/stretch_arithmetic.h"
 #include "imaging/resample/stretch_tables.h"
 
 namespace imaging {
@@ -15,21 +16,6 @@ namespace {
 using namespace stretch;
 
 // --- Enlarging ---------------------------------------------------------------------------------
-
-std::uint8_t CubicByte(std::int32_t sum) {
-    if (sum < 0) {
-        return 0;
-    }
-    if (sum > kEnlargeTop) {
-        return 255;
-    }
-    return static_cast<std::uint8_t>(sum >> 20);
-}
-
-std::int32_t CubicSum(const Taps& taps, int s0, int s1, int s2, int s3) {
-    return kEnlargeBias + taps.weight[0] * s0 + taps.weight[1] * s1 + taps.weight[2] * s2 +
-           taps.weight[3] * s3;
-}
 
 void EnlargeHorizontal(const Bitmap& source, Bitmap& target) {
     const int s = source.Width();
@@ -46,7 +32,7 @@ void EnlargeHorizontal(const Bitmap& source, Bitmap& target) {
                 // All four taps inside: no clamping needed, the same bytes.
                 const std::uint8_t* p = in + 3 * static_cast<std::ptrdiff_t>(k.first);
                 for (int c = 0; c < 3; ++c) {
-                    *out++ = CubicByte(CubicSum(k, p[c], p[3 + c], p[6 + c], p[9 + c]));
+                    *out++ = CubicByte(CubicSum(k.weight.data(), p[c], p[3 + c], p[6 + c], p[9 + c]));
                 }
             } else {
                 std::array<const std::uint8_t*, 4> p{};
@@ -55,7 +41,7 @@ void EnlargeHorizontal(const Bitmap& source, Bitmap& target) {
                         in + 3 * static_cast<std::ptrdiff_t>(std::clamp(k.first + i, 0, s - 1));
                 }
                 for (int c = 0; c < 3; ++c) {
-                    *out++ = CubicByte(CubicSum(k, p[0][c], p[1][c], p[2][c], p[3][c]));
+                    *out++ = CubicByte(CubicSum(k.weight.data(), p[0][c], p[1][c], p[2][c], p[3][c]));
                 }
             }
         }
@@ -74,7 +60,7 @@ void EnlargeVertical(const Bitmap& source, Bitmap& target) {
         }
         std::uint8_t* out = target.Row(t);
         for (std::size_t b = 0; b < rowBytes; ++b) {
-            out[b] = CubicByte(CubicSum(k, rows[0][b], rows[1][b], rows[2][b], rows[3][b]));
+            out[b] = CubicColumnByte(rows.data(), k.weight.data(), b);
         }
     }
 }
@@ -85,9 +71,9 @@ void EnlargeVertical(const Bitmap& source, Bitmap& target) {
 template <typename Sum>
 std::uint8_t ShrinkByte(Sum sum, std::uint64_t total, std::uint32_t factor) {
     if constexpr (std::is_same_v<Sum, std::uint32_t>) {
-        return static_cast<std::uint8_t>((std::uint64_t{sum} * factor) >> kFactorShift);
+        return BoxByte(sum, factor);
     } else {
-        return static_cast<std::uint8_t>(sum / total);
+        return WideByte(sum, total);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "imaging/resample/stretch_arithmetic.h"
 #include "imaging/resample/stretch_kernels.h"
 #include "imaging/resample/stretch_tables.h"
 
@@ -10,27 +11,12 @@ namespace imaging::stretch {
 
 namespace {
 
-std::uint8_t CubicByte(std::int32_t sum) {
-    if (sum < 0) {
-        return 0;
-    }
-    if (sum > kEnlargeTop) {
-        return 255;
-    }
-    return static_cast<std::uint8_t>(sum >> 20);
-}
-
-std::uint8_t BoxByte(std::uint32_t sum, std::uint32_t factor) {
-    return static_cast<std::uint8_t>((std::uint64_t{sum} * factor) >> kFactorShift);
-}
-
 void CubicRow(const std::uint8_t* in, std::uint8_t* out, const CubicSample* samples, int count) {
     for (int t = 0; t < count; ++t) {
         const CubicSample& k = samples[t];
         for (int c = 0; c < 3; ++c) {
-            *out++ =
-                CubicByte(kEnlargeBias + k.weight[0] * in[k.tap[0] + c] + k.weight[1] * in[k.tap[1] + c] +
-                          k.weight[2] * in[k.tap[2] + c] + k.weight[3] * in[k.tap[3] + c]);
+            *out++ = CubicByte(
+                CubicSum(k.weight, in[k.tap[0] + c], in[k.tap[1] + c], in[k.tap[2] + c], in[k.tap[3] + c]));
         }
     }
 }
@@ -48,28 +34,24 @@ void BoxRowWith(const std::uint8_t* in, std::uint8_t* out, const BoxSpan* spans,
             whole[2] += p[2];
         }
         for (int c = 0; c < 3; ++c) {
-            std::uint32_t sum = kShrinkBias + (whole[c] << 18);
-            if constexpr (!kRunsOnly) {
-                sum += in[span.head + c] * span.headCover + in[span.tail + c] * span.tailCover;
+            if constexpr (kRunsOnly) {
+                *out++ = BoxByte(BoxSum(whole[c], 0, 0), factor);
+            } else {
+                *out++ = BoxByte(
+                    BoxSum(whole[c], in[span.head + c] * span.headCover, in[span.tail + c] * span.tailCover),
+                    factor);
             }
-            *out++ = BoxByte(sum, factor);
         }
     }
 }
 
 void CubicColumns(const std::uint8_t* const* rows, const std::int32_t* weight, std::uint8_t* out,
                   std::size_t bytes) {
-    // Locals, so that the compiler knows the stores to `out` change neither (and vectorises).
-    const std::uint8_t* r0 = rows[0];
-    const std::uint8_t* r1 = rows[1];
-    const std::uint8_t* r2 = rows[2];
-    const std::uint8_t* r3 = rows[3];
-    const std::int32_t w0 = weight[0];
-    const std::int32_t w1 = weight[1];
-    const std::int32_t w2 = weight[2];
-    const std::int32_t w3 = weight[3];
+    // Copies, so that the compiler knows the stores to `out` change neither (and vectorises).
+    const std::uint8_t* const r[4] = {rows[0], rows[1], rows[2], rows[3]};
+    const std::int32_t w[4] = {weight[0], weight[1], weight[2], weight[3]};
     for (std::size_t b = 0; b < bytes; ++b) {
-        out[b] = CubicByte(kEnlargeBias + w0 * r0[b] + w1 * r1[b] + w2 * r2[b] + w3 * r3[b]);
+        out[b] = CubicColumnByte(r, w, b);
     }
 }
 
@@ -87,7 +69,7 @@ void BoxColumns(const BoxRows& rows, std::uint32_t factor, std::uint8_t* out, st
             }
         }
         for (std::size_t b = 0; b < n; ++b) {
-            sums[b] = kShrinkBias + (sums[b] << 18);
+            sums[b] = BoxSum(sums[b], 0, 0);
         }
         if (rows.head != nullptr) {
             for (std::size_t b = 0; b < n; ++b) {
@@ -130,7 +112,7 @@ void BoxRowWide(const std::uint8_t* in, std::uint8_t* out, const BoxSpan* spans,
             const std::uint64_t sum = kShrinkBias + (whole << 18) +
                                       std::uint64_t{in[span.head + c]} * span.headCover +
                                       std::uint64_t{in[span.tail + c]} * span.tailCover;
-            *out++ = static_cast<std::uint8_t>(sum / total);
+            *out++ = WideByte(sum, total);
         }
     }
 }
@@ -143,7 +125,7 @@ void AddRowWide(std::uint64_t* sums, const std::uint8_t* row, std::uint32_t cove
 
 void FinishRowWide(std::uint64_t* sums, std::uint64_t total, std::uint8_t* out, std::size_t bytes) {
     for (std::size_t b = 0; b < bytes; ++b) {
-        out[b] = static_cast<std::uint8_t>(sums[b] / total);
+        out[b] = WideByte(sums[b], total);
         sums[b] = kShrinkBias;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "imaging/resample/stretch_arithmetic.h"
 #include "imaging/resample/stretch_kernels.h"
 #include "imaging/resample/stretch_tables.h"
 
@@ -164,9 +165,7 @@ KELVANE_SSE41 void CubicColumns(const std::uint8_t* const* rows, const std::int3
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), _mm_packus_epi16(low, high));
     }
     for (; b < bytes; ++b) {
-        const std::int32_t sum = kEnlargeBias + weight[0] * rows[0][b] + weight[1] * rows[1][b] +
-                                 weight[2] * rows[2][b] + weight[3] * rows[3][b];
-        out[b] = static_cast<std::uint8_t>(sum < 0 ? 0 : sum > kEnlargeTop ? 255 : sum >> 20);
+        out[b] = CubicColumnByte(rows, weight, b);
     }
 }
 
@@ -205,14 +204,7 @@ KELVANE_SSE41 void BoxColumns(const BoxRows& rows, std::uint32_t factor, std::ui
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), packed);
     }
     for (; b < bytes; ++b) {
-        std::uint32_t whole = 0;
-        for (int r = 0; r < rows.count; ++r) {
-            whole += rows.run[r][b];
-        }
-        std::uint32_t sum = kShrinkBias + (whole << 18);
-        sum += rows.head != nullptr ? rows.head[b] * rows.headCover : 0;
-        sum += rows.tail != nullptr ? rows.tail[b] * rows.tailCover : 0;
-        out[b] = static_cast<std::uint8_t>((std::uint64_t{sum} * factor) >> kFactorShift);
+        out[b] = BoxColumnByte(rows, factor, b);
     }
 }
 
