@@ -15,6 +15,7 @@
 #include "mainwindow/path_parts.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
+#include "mainwindow/window_title.h"
 #include "platform/desktop_service.h"
 #include "platform/program_paths.h"
 
@@ -22,7 +23,6 @@ namespace mainwindow {
 
 namespace {
 
-constexpr const char* kTitlePrefix = "現在の壁紙  ";            // two spaces
 constexpr const char* kNoWallpaperTitle = "現在の壁紙 (なし)";  // one space, as on every notice
 constexpr const char* kChangedByOther = "現在の壁紙は他のソフトで変更されました。";
 

@@ -6,14 +6,13 @@
 #include "imaging/render/render.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
+#include "mainwindow/window_title.h"
 #include "platform/desktop_service.h"
 #include "platform/message_sink.h"
 
 namespace mainwindow {
 
 namespace {
-
-constexpr const char* kTitlePrefix = "現在の壁紙  ";  // two spaces
 
 // While an apply runs the tray icon is RED and the cursor busy. When the apply fails part way,
 // this puts the BLUE icon and the normal cursor back: a red icon and an hourglass that stay

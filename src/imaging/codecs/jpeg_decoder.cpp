@@ -10,9 +10,6 @@ namespace imaging {
 
 namespace {
 
-// libjpeg hands out at most a few rows per call; asking for more costs nothing.
-constexpr int kRowsPerRead = 16;
-
 Bitmap DecodeWith(JpegReader& reader, const std::string& name, std::int64_t maxPixels) {
     ReadJpegHeader(reader, name, maxPixels);
     // Every byte is written by the decoder: no white fill first.
@@ -20,8 +17,8 @@ Bitmap DecodeWith(JpegReader& reader, const std::string& name, std::int64_t maxP
     StartJpeg(reader, name);
     while (reader.RowsRead() < picture.Height()) {
         const int first = reader.RowsRead();
-        const int count = std::min(kRowsPerRead, picture.Height() - first);
-        std::uint8_t* rows[kRowsPerRead];
+        const int count = std::min(kJpegRowsPerRead, picture.Height() - first);
+        std::uint8_t* rows[kJpegRowsPerRead];
         for (int k = 0; k < count; ++k) {
             rows[k] = picture.Row(first + k);
         }

@@ -14,6 +14,10 @@
 
 namespace imaging {
 
+// How many rows the decoders ask ReadRows for at a time: libjpeg hands out at most a few rows per
+// call, so asking for more costs nothing.
+constexpr int kJpegRowsPerRead = 16;
+
 class JpegReader {
 public:
     // Reads from memory, or from an open file (not closed here) from its current position.

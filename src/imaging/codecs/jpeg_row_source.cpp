@@ -6,18 +6,15 @@ namespace imaging {
 
 namespace {
 
-// libjpeg hands out at most a few rows per call.
-constexpr int kRowsPerRead = 16;
-
 // The sweep keeps using the kKeptRows rows up to the highest it asked for; the rest of the
 // ring is room for the decoder: a little when it decodes on demand, more when it works ahead.
-constexpr int kPulledCapacity = stretch::SourceRows::kKeptRows + kRowsPerRead;
-constexpr int kPrefetchedCapacity = stretch::SourceRows::kKeptRows + 4 * kRowsPerRead;
+constexpr int kPulledCapacity = stretch::SourceRows::kKeptRows + kJpegRowsPerRead;
+constexpr int kPrefetchedCapacity = stretch::SourceRows::kKeptRows + 4 * kJpegRowsPerRead;
 
 // Reads up to `count` rows from row `first` into their slots; returns how many, or -1.
 int ReadInto(JpegReader& reader, RowRing& ring, int first, int count) {
-    std::uint8_t* rows[kRowsPerRead];
-    count = std::min(count, kRowsPerRead);
+    std::uint8_t* rows[kJpegRowsPerRead];
+    count = std::min(count, kJpegRowsPerRead);
     for (int k = 0; k < count; ++k) {
         rows[k] = ring.Slot(first + k);
     }

@@ -14,9 +14,6 @@ namespace imaging {
 
 namespace {
 
-// Below this many pixels a second thread costs more than it saves.
-constexpr std::int64_t kPixelsForTwoThreads = std::int64_t{1} << 20;
-
 // Decodes every row into `picture` (the picture's own size): no resampling.
 bool DecodeInto(JpegReader& reader, Bitmap& picture) {
     while (reader.RowsRead() < picture.Height()) {
@@ -48,10 +45,7 @@ StretchedPicture ReadJpegFileStretched(const std::string& path, const std::funct
     ReadJpegHeader(reader, path, Bitmap::kMaxPixels);
     const Size loaded{reader.Width(), reader.Height()};
     const Size target = targetOf(loaded);
-    if (target.width < 1 || target.height < 1) {
-        throw ImagingError("SmoothStretch: 目標の大きさ " + std::to_string(target.width) + " × " +
-                           std::to_string(target.height) + " は不正です（幅と高さは 1 以上）");
-    }
+    CheckTargetSize(target.width, target.height);
     Bitmap picture(target.width, target.height, Bitmap::Unfilled{});
     StartJpeg(reader, path);
     const bool decoded = target.width == loaded.width && target.height == loaded.height

@@ -5,20 +5,11 @@
 #include "imaging/codecs/picture_loader.h"
 #include "imaging/geometry/preview_geometry.h"
 #include "imaging/geometry/screen_fit.h"
+#include "imaging/render/gap_fill.h"
 #include "imaging/render/render.h"
 #include "imaging/resample/smooth_stretch.h"
 
 namespace imaging {
-
-namespace {
-
-void ComposeOn(Bitmap& bitmap, Offset offset, const RenderSettings& settings) {
-    const Bitmap noBackground;
-    ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, offset,
-                        settings.screen, settings.onEmptyTile);
-}
-
-}  // namespace
 
 PreviewRender RenderPreview(const std::string& source, const RenderSettings& settings, Rgb desktopColour) {
     Bitmap canvas(kPreviewWidth, kPreviewHeight);
@@ -46,14 +37,14 @@ PreviewRender RenderPreview(const std::string& source, const RenderSettings& set
             });
             bitmap = std::move(stretched.picture);
             render.picture = stretched.loaded;
-            ComposeOn(bitmap, fit.offset, settings);
+            FillGaps(bitmap, fit.offset, settings);
         } else {
             bitmap = LoadPicture(source);
             render.picture = Size{bitmap.Width(), bitmap.Height()};
             CropToScreen(bitmap, settings.screen, settings.mode);
             if (settings.gapFill) {
                 const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
-                ComposeOn(bitmap, fit.offset, settings);
+                FillGaps(bitmap, fit.offset, settings);
             }
         }
         const Size size = placeInPreview(Size{bitmap.Width(), bitmap.Height()});

@@ -16,20 +16,11 @@
 #include "imaging/codecs/bmp_writer.h"
 #include "imaging/codecs/picture_loader.h"
 #include "imaging/geometry/screen_fit.h"
+#include "imaging/render/gap_fill.h"
 #include "imaging/render/render.h"
 #include "imaging/resample/smooth_stretch.h"
 
 namespace imaging {
-
-namespace {
-
-void ComposeOn(Bitmap& bitmap, Offset offset, const RenderSettings& settings) {
-    const Bitmap noBackground;
-    ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, offset,
-                        settings.screen, settings.onEmptyTile);
-}
-
-}  // namespace
 
 WallpaperRender RenderWallpaper(const std::string& source, const std::string& convertedPath,
                                 const RenderSettings& settings) {
@@ -45,7 +36,7 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
                      return fit.size;
                  }).picture;
         if (settings.gapFill) {
-            ComposeOn(bitmap, fit.offset, settings);
+            FillGaps(bitmap, fit.offset, settings);
         }
     } else {
         // Loaded even when it is handed over unchanged, so an unreadable BMP fails before
@@ -54,7 +45,7 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
         if (settings.gapFill) {
             CropToScreen(bitmap, settings.screen, settings.mode);
             const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
-            ComposeOn(bitmap, fit.offset, settings);
+            FillGaps(bitmap, fit.offset, settings);
         } else if (kind == PictureKind::Bmp) {
             render.target = source;
             render.direct = true;

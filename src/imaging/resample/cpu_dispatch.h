@@ -3,6 +3,7 @@
 // at the first use; tests and benchmarks can force a path (never one the CPU lacks) and the number
 // of threads, to compare every path with the plain one. Every path gives the same bytes.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,9 @@ SimdPath ActiveSimdPath();
 // At most 2: the machines this program is for have two cores or more, and the jobs split in two
 // (decoding beside resampling, or the two halves of a picture). At least 1.
 int ImagingThreads();
+
+// Below this many pixels of work a second thread costs more than it saves.
+constexpr std::int64_t kPixelsForTwoThreads = std::int64_t{1} << 20;
 
 // Forces a path and a thread count while it lives, for tests and benchmarks; not for concurrent
 // use with imaging work on other threads. A path the CPU lacks throws std::invalid_argument.

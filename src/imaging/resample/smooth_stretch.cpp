@@ -13,9 +13,6 @@ namespace imaging {
 
 namespace {
 
-// Below this many source and new pixels together a second thread costs more than it saves.
-constexpr std::int64_t kPixelsForTwoThreads = std::int64_t{1} << 20;
-
 // The upper half of the new rows on this thread, the lower half on a second one. Each half
 // resamples across the source rows it needs itself (the one or two rows the halves share are
 // done twice), so the halves never wait for each other.
@@ -45,20 +42,25 @@ void SweepInHalves(const stretch::StretchPlan& plan, const Bitmap& source, Bitma
 
 }  // namespace
 
-void SmoothStretch(Bitmap& picture, int width, int height) {
-    if (picture.Empty()) {
-        return;
-    }
+void CheckTargetSize(int width, int height) {
     if (width < 1 || height < 1) {
         throw ImagingError("SmoothStretch: 目標の大きさ " + std::to_string(width) + " × " +
                            std::to_string(height) + " は不正です（幅と高さは 1 以上）");
     }
+}
+
+void SmoothStretch(Bitmap& picture, int width, int height) {
+    if (picture.Empty()) {
+        return;
+    }
+    CheckTargetSize(width, height);
     if (width == picture.Width() && height == picture.Height()) {
         return;
     }
     Bitmap target(width, height, Bitmap::Unfilled{});
     const stretch::StretchPlan plan =
         stretch::MakeStretchPlan(picture.Width(), picture.Height(), width, height, ActiveSimdPath());
+    // The work: the source and the new pixels together.
     const std::int64_t pixels =
         std::int64_t{picture.Width()} * picture.Height() + std::int64_t{width} * height;
     if (ImagingThreads() >= 2 && height >= 2 && pixels >= kPixelsForTwoThreads) {

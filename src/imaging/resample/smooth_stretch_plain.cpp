@@ -1,11 +1,10 @@
 #include "imaging/resample/smooth_stretch_plain.h"
 
 #include <algorithm>
-#include <string>
 #include <type_traits>
 #include <vector>
 
-#include "imaging/imaging_error.h"
+#include "imaging/resample/smooth_stretch.h"
 #include "imaging/resample/stretch_arithmetic.h"
 #include "imaging/resample/stretch_tables.h"
 
@@ -168,10 +167,7 @@ void SmoothStretchPlain(Bitmap& picture, int width, int height) {
     if (picture.Empty()) {
         return;
     }
-    if (width < 1 || height < 1) {
-        throw ImagingError("SmoothStretch: 目標の大きさ " + std::to_string(width) + " × " +
-                           std::to_string(height) + " は不正です（幅と高さは 1 以上）");
-    }
+    CheckTargetSize(width, height);
     if (width != picture.Width()) {
         Bitmap temporary(width, picture.Height());
         if (width > picture.Width()) {

@@ -1,0 +1,13 @@
+#include "imaging/render/gap_fill.h"
+
+#include "imaging/geometry/screen_fit.h"
+
+namespace imaging {
+
+void FillGaps(Bitmap& bitmap, Offset offset, const RenderSettings& settings) {
+    const Bitmap noBackground;
+    ComposeOnBackground(bitmap, settings.background != nullptr ? *settings.background : noBackground, offset,
+                        settings.screen, settings.onEmptyTile);
+}
+
+}  // namespace imaging
