@@ -27,16 +27,18 @@ void TraySingleClick::Start(TrayCallbackWindow* receiver) {
     thread->start();
 }
 
-TraySingleClick::TraySingleClick(unsigned long waitMs) : FWaitMs(waitMs) {
-    ++running_;
-}
+TraySingleClick::TraySingleClick(unsigned long waitMs) : FWaitMs(waitMs) { ++running_; }
 
-TraySingleClick::~TraySingleClick() {
-    --running_;
-}
+TraySingleClick::~TraySingleClick() { --running_; }
+
+void TraySingleClick::SetSleep(Sleep sleep) { sleep_ = std::move(sleep); }
 
 void TraySingleClick::run() {
-    msleep(FWaitMs);
+    if (sleep_) {
+        sleep_(FWaitMs);
+    } else {
+        msleep(FWaitMs);
+    }
     emit Done();
 }
 

@@ -5,8 +5,8 @@
 
 #include <QPointer>
 #include <QThread>
-
 #include <atomic>
+#include <functional>
 
 namespace components {
 
@@ -21,6 +21,12 @@ public:
     // How many waits have not yet freed themselves.
     static int Running() { return running_.load(); }
 
+    // How a wait passes: by default the waiting thread sleeps `ms` milliseconds. Tests put a
+    // clock of their own here (before any wait starts; an empty one restores the sleep), so that
+    // they decide when the time is up instead of waiting for it.
+    using Sleep = std::function<void(unsigned long ms)>;
+    static void SetSleep(Sleep sleep);
+
     ~TraySingleClick() override;
 
 signals:
@@ -34,6 +40,7 @@ private:
 
     const unsigned long FWaitMs;
     static inline std::atomic<int> running_{0};
+    static inline Sleep sleep_;
 };
 
 }  // namespace components

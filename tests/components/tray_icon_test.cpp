@@ -1,6 +1,8 @@
 // TrayIcon against the recording notification area, offscreen: the icon list and IDs, the record
 // it hands over, the Visible rule and the icon fallback, the failures, and the mouse messages.
 
+#include "components/tray_icon.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -9,13 +11,13 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QWidget>
-
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "components/recording_notification_area.h"
-#include "components/tray_icon.h"
 #include "components/tray_single_click.h"
 #include "components/window_messages.h"
 #include "qt_application.h"
@@ -36,6 +38,44 @@ bool WaitForSingleClicks() {
     return QTest::qWaitFor([] { return TraySingleClick::Running() == 0; }, kDeadlineMs);
 }
 
+// The single-click waits' clock: time is up at once, unless the test holds it; a held clock keeps
+// every wait waiting until the test lets the time pass. It records how long each wait asked for.
+class ClickClock {
+public:
+    ClickClock() {
+        TraySingleClick::SetSleep([this](unsigned long ms) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            asked_.push_back(ms);
+            passed_.wait(lock, [this] { return !held_; });
+        });
+    }
+    ~ClickClock() { TraySingleClick::SetSleep({}); }
+    ClickClock(const ClickClock&) = delete;
+    ClickClock& operator=(const ClickClock&) = delete;
+
+    void Hold() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        held_ = true;
+    }
+    void PassTime() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            held_ = false;
+        }
+        passed_.notify_all();
+    }
+    std::vector<unsigned long> Asked() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return asked_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable passed_;
+    bool held_ = false;
+    std::vector<unsigned long> asked_;
+};
+
 class TrayIconTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,6 +85,7 @@ protected:
     }
 
     void TearDown() override {
+        clock.PassTime();
         ASSERT_TRUE(WaitForSingleClicks());
         form.reset();  // takes its icons and the callback window with it
     }
@@ -70,6 +111,7 @@ protected:
     }
 
     QApplication& app = testsupport::TestApplication();  // first: the widgets below need it
+    ClickClock clock;
     RecordingNotificationArea area;
     std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
 };
@@ -136,7 +178,7 @@ TEST_F(TrayIconTest, AnimateRateBelow100IsStoredAs100) {
 
 TEST_F(TrayIconTest, TipIsCutTo62BytesWithoutSplittingACharacter) {
     const QString a = QStringLiteral("a");
-    const QString kana = QStringLiteral("あ");          // 3 bytes of UTF-8
+    const QString kana = QStringLiteral("あ");                    // 3 bytes of UTF-8
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // 4 bytes, two UTF-16 units
     const struct {
         const char* name;
@@ -322,9 +364,12 @@ struct EventLog {
 
     static std::string Button(MouseButton button) {
         switch (button) {
-        case MouseButton::mbLeft: return "left";
-        case MouseButton::mbRight: return "right";
-        case MouseButton::mbMiddle: return "middle";
+            case MouseButton::mbLeft:
+                return "left";
+            case MouseButton::mbRight:
+                return "right";
+            case MouseButton::mbMiddle:
+                return "middle";
         }
         return "?";
     }
@@ -333,7 +378,8 @@ struct EventLog {
         if (shift & ShiftKey::ssLeft) text += "L";
         if (shift & ShiftKey::ssRight) text += "R";
         if (shift & ShiftKey::ssMiddle) text += "M";
-        if (shift & (ShiftKey::ssShift | ShiftKey::ssAlt | ShiftKey::ssCtrl | ShiftKey::ssDouble)) text += "+";
+        if (shift & (ShiftKey::ssShift | ShiftKey::ssAlt | ShiftKey::ssCtrl | ShiftKey::ssDouble))
+            text += "+";
         return "{" + text + "}";
     }
     static std::string At(int x, int y) { return " " + std::to_string(x) + "," + std::to_string(y); }
@@ -341,7 +387,9 @@ struct EventLog {
     void Attach(TrayIcon& icon, bool withMouseUp) {
         auto* self = this;
         const auto sender = [&icon](TrayIcon& from) { return &from == &icon ? "" : " (wrong sender)"; };
-        icon.OnClick = [self, sender](TrayIcon& from) { self->lines.push_back(std::string("click") + sender(from)); };
+        icon.OnClick = [self, sender](TrayIcon& from) {
+            self->lines.push_back(std::string("click") + sender(from));
+        };
         icon.OnDblClick = [self, sender](TrayIcon& from) {
             self->lines.push_back(std::string("dblclick") + sender(from));
         };
@@ -458,8 +506,8 @@ TEST_F(TrayMessageTest, ADisabledIconIgnoresEveryMessage) {
     icon->SetLBPopupMenu(&leftMenu);
     icon->SetRBPopupMenu(&rightMenu);
     icon->SetEnabled(false);
-    for (std::uint32_t message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-                                  WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MBUTTONUP}) {
+    for (std::uint32_t message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+                                  WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MBUTTONUP}) {
         Send(message);
     }
     EXPECT_EQ(TraySingleClick::Running(), 0);
@@ -494,9 +542,16 @@ TEST_F(TrayMessageTest, ClicksAfterTheDoubleClickTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.lines.clear();
+        const std::size_t waitsBefore = clock.Asked().size();
+        clock.Hold();
         for (std::uint32_t message : c.messages) Send(message);
-        // The click counts only after the wait, run from the event loop: nothing has fired yet.
+        // The wait is the double-click time (20 ms here) and 50 ms more; until it is over, nothing
+        // counts as a click, however long the event loop runs.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.Asked().size() > waitsBefore; }, kDeadlineMs));
+        EXPECT_EQ(clock.Asked().back(), 70UL);
+        QTest::qWait(20);
         EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "click"), 0);
+        clock.PassTime();
         ASSERT_TRUE(WaitForSingleClicks());
         EXPECT_EQ(log.lines, c.events);
     }
