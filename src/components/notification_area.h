@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QPoint>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 

@@ -20,31 +20,40 @@ std::uint32_t MouseMessage(const QEvent* event) {
         return WM_MOUSEMOVE;
     }
     const auto* mouse = static_cast<const QMouseEvent*>(event);
-    const auto pick = [&mouse](std::uint32_t left, std::uint32_t right, std::uint32_t middle) -> std::uint32_t {
+    const auto pick = [&mouse](std::uint32_t left, std::uint32_t right,
+                               std::uint32_t middle) -> std::uint32_t {
         switch (mouse->button()) {
-        case Qt::LeftButton: return left;
-        case Qt::RightButton: return right;
-        case Qt::MiddleButton: return middle;
-        default: return 0;
+            case Qt::LeftButton:
+                return left;
+            case Qt::RightButton:
+                return right;
+            case Qt::MiddleButton:
+                return middle;
+            default:
+                return 0;
         }
     };
     switch (event->type()) {
-    case QEvent::MouseButtonPress: return pick(WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
-    case QEvent::MouseButtonRelease: return pick(WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP);
-    case QEvent::MouseButtonDblClick: return pick(WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK);
-    default: return 0;
+        case QEvent::MouseButtonPress:
+            return pick(WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+        case QEvent::MouseButtonRelease:
+            return pick(WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP);
+        case QEvent::MouseButtonDblClick:
+            return pick(WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK);
+        default:
+            return 0;
     }
 }
 
 bool IsMouseEvent(const QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true;
-    default:
-        return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -83,9 +92,7 @@ bool QtNotificationArea::Delete(const NotifyIconData& data) {
     return icons_.erase(data.uID) == 1;  // destroying the QSystemTrayIcon takes it off the desktop
 }
 
-QPoint QtNotificationArea::CursorPos() const {
-    return QCursor::pos();
-}
+QPoint QtNotificationArea::CursorPos() const { return QCursor::pos(); }
 
 QRect QtNotificationArea::IconGeometry(std::uint32_t uID) const {
     const auto it = icons_.find(uID);
@@ -139,23 +146,23 @@ bool QtNotificationArea::eventFilter(QObject* watched, QEvent* event) {
 
 void QtNotificationArea::OnActivated(std::uint32_t uID, QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        Post(uID, WM_LBUTTONDOWN);
-        Post(uID, WM_LBUTTONUP);
-        break;
-    case QSystemTrayIcon::DoubleClick:
-        Post(uID, WM_LBUTTONDBLCLK);
-        break;
-    case QSystemTrayIcon::Context:
-        Post(uID, WM_RBUTTONDOWN);
-        Post(uID, WM_RBUTTONUP);
-        break;
-    case QSystemTrayIcon::MiddleClick:
-        Post(uID, WM_MBUTTONDOWN);
-        Post(uID, WM_MBUTTONUP);
-        break;
-    default:
-        break;
+        case QSystemTrayIcon::Trigger:
+            Post(uID, WM_LBUTTONDOWN);
+            Post(uID, WM_LBUTTONUP);
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            Post(uID, WM_LBUTTONDBLCLK);
+            break;
+        case QSystemTrayIcon::Context:
+            Post(uID, WM_RBUTTONDOWN);
+            Post(uID, WM_RBUTTONUP);
+            break;
+        case QSystemTrayIcon::MiddleClick:
+            Post(uID, WM_MBUTTONDOWN);
+            Post(uID, WM_MBUTTONUP);
+            break;
+        default:
+            break;
     }
 }
 

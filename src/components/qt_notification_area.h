@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QSystemTrayIcon>
-
 #include <cstdint>
 #include <map>
 #include <memory>

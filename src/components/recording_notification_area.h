@@ -5,7 +5,6 @@
 
 #include <QPoint>
 #include <QPointer>
-
 #include <cstdint>
 #include <map>
 #include <vector>

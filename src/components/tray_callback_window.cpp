@@ -54,54 +54,54 @@ void TrayCallbackWindow::TrayNotify(std::uintptr_t iconID, std::intptr_t mouseMe
     const int y = cursor.y();
 
     switch (mouseMessage) {
-    case WM_MOUSEMOVE:
-        if (icon->OnMouseMove) icon->OnMouseMove(*icon, {}, x, y);
-        break;
-    case WM_LBUTTONDOWN:
-        if (icon->FLBPopupMenu != nullptr && icon->FAutoPopup) {
-            icon->PopupMenuAtCursor(&TrayIcon::FLBPopupMenu, x, y);
-        } else if (icon->OnMouseDown) {
-            icon->OnMouseDown(*icon, MouseButton::mbLeft, ShiftKey::ssLeft, x, y);
-        }
-        break;
-    case WM_LBUTTONUP:
-        if (icon->OnMouseUp) {
-            icon->OnMouseUp(*icon, MouseButton::mbLeft, ShiftKey::ssLeft, x, y);
-        } else if (icon->OnClick) {
-            // The first release starts the wait; a second one before it ends cancels the click.
-            if (!icon->FClickPending) {
-                icon->FClickPending = true;
-                TraySingleClick::Start(this);
+        case WM_MOUSEMOVE:
+            if (icon->OnMouseMove) icon->OnMouseMove(*icon, {}, x, y);
+            break;
+        case WM_LBUTTONDOWN:
+            if (icon->FLBPopupMenu != nullptr && icon->FAutoPopup) {
+                icon->PopupMenuAtCursor(&TrayIcon::FLBPopupMenu, x, y);
+            } else if (icon->OnMouseDown) {
+                icon->OnMouseDown(*icon, MouseButton::mbLeft, ShiftKey::ssLeft, x, y);
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (icon->OnMouseUp) {
+                icon->OnMouseUp(*icon, MouseButton::mbLeft, ShiftKey::ssLeft, x, y);
+            } else if (icon->OnClick) {
+                // The first release starts the wait; a second one before it ends cancels the click.
+                if (!icon->FClickPending) {
+                    icon->FClickPending = true;
+                    TraySingleClick::Start(this);
+                } else {
+                    icon->FClickPending = false;
+                }
             } else {
                 icon->FClickPending = false;
             }
-        } else {
-            icon->FClickPending = false;
-        }
-        break;
-    case WM_LBUTTONDBLCLK:
-        // Set so that the release that follows clears it and no single click fires.
-        icon->FClickPending = true;
-        if (icon->OnDblClick) icon->OnDblClick(*icon);
-        break;
-    case WM_RBUTTONDOWN:
-        if (icon->FRBPopupMenu != nullptr && icon->FAutoPopup) {
-            icon->PopupMenuAtCursor(&TrayIcon::FRBPopupMenu, x, y);
-        } else if (icon->OnMouseDown) {
-            icon->OnMouseDown(*icon, MouseButton::mbRight, ShiftKey::ssRight, x, y);
-        }
-        break;
-    case WM_RBUTTONUP:
-        if (icon->OnMouseUp) icon->OnMouseUp(*icon, MouseButton::mbRight, ShiftKey::ssRight, x, y);
-        break;
-    case WM_MBUTTONDOWN:
-        if (icon->OnMouseDown) icon->OnMouseDown(*icon, MouseButton::mbMiddle, ShiftKey::ssMiddle, x, y);
-        break;
-    case WM_MBUTTONUP:
-        if (icon->OnMouseUp) icon->OnMouseUp(*icon, MouseButton::mbMiddle, ShiftKey::ssMiddle, x, y);
-        break;
-    default:  // WM_RBUTTONDBLCLK and anything else
-        break;
+            break;
+        case WM_LBUTTONDBLCLK:
+            // Set so that the release that follows clears it and no single click fires.
+            icon->FClickPending = true;
+            if (icon->OnDblClick) icon->OnDblClick(*icon);
+            break;
+        case WM_RBUTTONDOWN:
+            if (icon->FRBPopupMenu != nullptr && icon->FAutoPopup) {
+                icon->PopupMenuAtCursor(&TrayIcon::FRBPopupMenu, x, y);
+            } else if (icon->OnMouseDown) {
+                icon->OnMouseDown(*icon, MouseButton::mbRight, ShiftKey::ssRight, x, y);
+            }
+            break;
+        case WM_RBUTTONUP:
+            if (icon->OnMouseUp) icon->OnMouseUp(*icon, MouseButton::mbRight, ShiftKey::ssRight, x, y);
+            break;
+        case WM_MBUTTONDOWN:
+            if (icon->OnMouseDown) icon->OnMouseDown(*icon, MouseButton::mbMiddle, ShiftKey::ssMiddle, x, y);
+            break;
+        case WM_MBUTTONUP:
+            if (icon->OnMouseUp) icon->OnMouseUp(*icon, MouseButton::mbMiddle, ShiftKey::ssMiddle, x, y);
+            break;
+        default:  // WM_RBUTTONDBLCLK and anything else
+            break;
     }
 }
 

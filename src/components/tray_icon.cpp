@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -60,7 +59,8 @@ TrayIcon::~TrayIcon() {
         NotifyIcon(NIM_DELETE);
     }
     auto& list = IconList();
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& entry) { return entry.first == FIconID; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](const auto& entry) { return entry.first == FIconID; }),
                list.end());
 }
 
@@ -78,9 +78,7 @@ void TrayIcon::SetAnimateIcons(ImageList* value) {
     WatchDestruction(value);
 }
 
-void TrayIcon::SetAnimateRate(int value) {
-    FAnimateRate = std::max(value, 100);
-}
+void TrayIcon::SetAnimateRate(int value) { FAnimateRate = std::max(value, 100); }
 
 void TrayIcon::SetEnabled(bool value) {
     FEnabled = value;
@@ -165,27 +163,27 @@ void TrayIcon::NotifyIcon(std::uint32_t message) {
     FIconData.uFlags = FTipHelp.isEmpty() ? (NIF_MESSAGE | NIF_ICON) : (NIF_MESSAGE | NIF_ICON | NIF_TIP);
 
     switch (message) {
-    case NIM_ADD:
-        // An icon already in the area is not added twice: the area would refuse it.
-        if (FVisible && !FRegistered) {
-            FIconData.hWnd = TrayCallbackWindow::Instance(FOwner);
-            if (!FArea.Add(FIconData)) {
+        case NIM_ADD:
+            // An icon already in the area is not added twice: the area would refuse it.
+            if (FVisible && !FRegistered) {
+                FIconData.hWnd = TrayCallbackWindow::Instance(FOwner);
+                if (!FArea.Add(FIconData)) {
+                    throw ENotifyIconError();
+                }
+                FRegistered = true;
+            }
+            break;
+        case NIM_MODIFY:
+            if (!FArea.Modify(FIconData)) {
                 throw ENotifyIconError();
             }
-            FRegistered = true;
-        }
-        break;
-    case NIM_MODIFY:
-        if (!FArea.Modify(FIconData)) {
-            throw ENotifyIconError();
-        }
-        break;
-    case NIM_DELETE:
-        FArea.Delete(FIconData);  // a failed delete changes nothing for us
-        FRegistered = false;
-        break;
-    default:
-        break;
+            break;
+        case NIM_DELETE:
+            FArea.Delete(FIconData);  // a failed delete changes nothing for us
+            FRegistered = false;
+            break;
+        default:
+            break;
     }
 }
 

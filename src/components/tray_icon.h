@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
@@ -31,7 +30,8 @@ class TrayIcon : public QObject {
 
 public:
     using NotifyEvent = std::function<void(TrayIcon& sender)>;
-    using MouseEvent = std::function<void(TrayIcon& sender, MouseButton button, ShiftState shift, int x, int y)>;
+    using MouseEvent =
+        std::function<void(TrayIcon& sender, MouseButton button, ShiftState shift, int x, int y)>;
     using MouseMoveEvent = std::function<void(TrayIcon& sender, ShiftState shift, int x, int y)>;
 
     static constexpr int kMaxTipBytes = 62;
@@ -70,9 +70,9 @@ public:
     bool Visible() const { return FVisible; }
     void SetVisible(bool value);
 
-    NotifyEvent OnClick;      // a single left click, once the double-click time has passed
-    NotifyEvent OnDblClick;   // a left double click
-    MouseEvent OnMouseDown;   // a press that opens no menu
+    NotifyEvent OnClick;     // a single left click, once the double-click time has passed
+    NotifyEvent OnDblClick;  // a left double click
+    MouseEvent OnMouseDown;  // a press that opens no menu
     MouseMoveEvent OnMouseMove;
     MouseEvent OnMouseUp;
 

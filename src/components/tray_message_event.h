@@ -3,7 +3,6 @@
 // (uCallbackMessage, the icon's ID, the mouse message) to the window named in the record.
 
 #include <QEvent>
-
 #include <cstdint>
 
 namespace components {

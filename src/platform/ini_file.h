@@ -24,7 +24,8 @@ public:
 
     const std::string& FileName() const { return path_; }
 
-    std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
     // Decimal with an optional minus sign, or "0x"/"0X" hexadecimal; anything else gives the default.
     int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
     // Read as an integer with 1 or 0 as the default; any non-zero value is true.

@@ -11,9 +11,9 @@ struct ProgramPaths {
     std::string executablePath;  // full path of the running executable
     std::string folder;          // the program folder, with its trailing "/"
 
-    std::string ExecutableName() const;        // file name without folder, e.g. "kelvane"
-    std::string SettingsFile() const;          // folder + executable name with ".ini" for its extension
-    std::string ConvertedWallpaper() const;    // folder + "Kelvane.bmp"
+    std::string ExecutableName() const;      // file name without folder, e.g. "kelvane"
+    std::string SettingsFile() const;        // folder + executable name with ".ini" for its extension
+    std::string ConvertedWallpaper() const;  // folder + "Kelvane.bmp"
 };
 
 // Finds the running executable (/proc/self/exe) and applies the folder rules above.

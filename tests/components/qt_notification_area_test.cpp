@@ -2,6 +2,8 @@
 // the icon docks, shows its picture and follows a change of it, and the pointer's clicks sent
 // with xdotool reach the component as the messages of the tray table.
 
+#include "components/qt_notification_area.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -11,12 +13,10 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QWidget>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "components/qt_notification_area.h"
 #include "components/tray_icon.h"
 #include "components/tray_single_click.h"
 #include "tray_host_session.h"
@@ -48,9 +48,7 @@ QWidget* XEmbedWidget() {
     return nullptr;
 }
 
-std::string Point(QPoint p) {
-    return std::to_string(p.x()) + " " + std::to_string(p.y());
-}
+std::string Point(QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
 class QtTrayHostTest : public ::testing::Test {
 protected:
@@ -79,7 +77,8 @@ protected:
                 return !where.isEmpty() && ScreenColour(where.center()) == colour;
             },
             kDeadlineMs);
-        EXPECT_TRUE(shown) << "not shown in " << colour.name().toStdString() << " at " << Point(where.center());
+        EXPECT_TRUE(shown) << "not shown in " << colour.name().toStdString() << " at "
+                           << Point(where.center());
         return where;
     }
 
@@ -101,8 +100,8 @@ TEST_F(QtTrayHostTest, TheIconDocksShowsItsPictureAndLeaves) {
     EXPECT_EQ(widget->toolTip(), QStringLiteral("壁紙変更"));
 
     // Docked: the host has taken the icon's window in as its own child.
-    const std::string tree = testsupport::TrayHostSession::Session().Capture(
-        "xwininfo -tree -id " + std::to_string(widget->winId()));
+    const std::string tree = testsupport::TrayHostSession::Session().Capture("xwininfo -tree -id " +
+                                                                             std::to_string(widget->winId()));
     const auto parentAt = tree.find("Parent window id:");
     ASSERT_NE(parentAt, std::string::npos) << tree;
     const std::string parent = tree.substr(parentAt, tree.find('\n', parentAt) - parentAt);
@@ -131,8 +130,8 @@ TEST_F(QtTrayHostTest, PointerMovesAndARightClickArriveAsTheirMessages) {
     const QPoint centre = WaitUntilShown(Qt::red).center();
     Xdotool("mousemove " + Point(centre - QPoint(2, 2)));
     Xdotool("mousemove " + Point(centre));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !moves.empty() && moves.back() == "1 " + Point(centre); },
-                                kDeadlineMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !moves.empty() && moves.back() == "1 " + Point(centre); }, kDeadlineMs));
     Xdotool("click 3");
     ASSERT_TRUE(QTest::qWaitFor([this] { return log.size() >= 2; }, kDeadlineMs));
     EXPECT_EQ(log, (std::vector<std::string>{"down 11 " + Point(centre), "up 1 " + Point(centre)}));

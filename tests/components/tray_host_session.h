@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QtGlobal>
-
 #include <memory>
 
 #include "support/x_session.h"

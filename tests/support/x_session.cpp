@@ -3,8 +3,8 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,8 +109,8 @@ pid_t XSession::Spawn(const std::vector<std::string>& argv) const {
 
 bool XSession::StartTrayHost() {
     if (trayer_ > 0) return true;
-    trayer_ = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                     "--transparent", "false", "--SetDockType", "true"});
+    trayer_ = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                     "32", "--transparent", "false", "--SetDockType", "true"});
     if (trayer_ <= 0 || !WaitForTraySelection(20000)) {
         StopTrayHost();
         return false;

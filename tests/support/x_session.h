@@ -3,8 +3,9 @@
 // started with -noreset (so xset settings survive the last client), optionally with a trayer
 // tray host. Everything is stopped when the session is destroyed.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace testsupport {
