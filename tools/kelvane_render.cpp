@@ -1,6 +1,7 @@
 // kelvane-render: renders wallpapers and previews as the program does, for benchmarks and checks
 // from outside. Prints `written`, `direct` or `unchanged` (wallpaper), the size label (preview),
-// nothing (stretch); a one-line error on stderr and exit code 1 on failure.
+// nothing (stretch); a one-line error on stderr and exit code 1 on failure. --help prints the
+// usage, --version the version.
 
 #include <iostream>
 
@@ -54,8 +55,16 @@ int Run(const tools::RenderArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::cout << tools::kRenderUsage;
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::cout << "kelvane-render " << KELVANE_VERSION << '\n';
+        return 0;
+    }
     try {
-        const std::vector<std::string> arguments(argv + 1, argv + argc);
         return Run(tools::ParseRenderArguments(arguments));
     } catch (const std::exception& error) {  // UsageError, ImagingError, no memory
         std::cerr << "kelvane-render: " << error.what() << '\n';

@@ -4,6 +4,21 @@
 
 namespace tools {
 
+const char kRenderUsage[] =
+    "使い方:\n"
+    "  kelvane-render wallpaper 入力 出力.bmp --screen 幅x高さ --mode M [--fit] [--gap-fill 背景.bmp]\n"
+    "  kelvane-render preview 入力 出力.bmp --screen 幅x高さ --mode M [--fit] [--gap-fill 背景.bmp] "
+    "--desktop RRGGBB\n"
+    "  kelvane-render stretch 入力 出力.bmp 幅 高さ\n"
+    "  kelvane-render --help | --version\n"
+    "\n"
+    "Kelvane と同じ手順で、JPEG または BMP の画像から壁紙 (wallpaper) とプレビュー (preview) を作るか、\n"
+    "画像を滑らかに拡大・縮小 (stretch) して、24 ビットの BMP に書き出します。\n"
+    "  --mode      表示: 0 中央に表示、1 並べて表示、2 拡大して表示、-1 なし\n"
+    "  --fit       画像サイズ補正 (画面に合わせる)\n"
+    "  --gap-fill  隙間を埋める背景 (中央に表示のときだけ)\n"
+    "  --desktop   プレビューのデスクトップの色\n";
+
 namespace {
 
 // Screens and stretch targets beyond this are refused: every geometry value stays far inside int.

@@ -36,4 +36,7 @@ public:
 
 RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments);
 
+// The usage text that --help prints.
+extern const char kRenderUsage[];
+
 }  // namespace tools

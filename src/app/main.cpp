@@ -6,16 +6,20 @@
 #include <exception>
 #include <memory>
 
+#include "app/command_line.h"
 #include "components/qt_notification_area.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/qt_message_sink.h"
 #include "mainwindow/system_environment.h"
 #include "mainwindow/wall_paper_form.h"
+#include "platform/application_id.h"
 #include "platform/desktop_service.h"
 #include "platform/program_paths.h"
 #include "platform/single_instance.h"
 
 int main(int argc, char* argv[]) {
+    // Arguments ask for help, the version or the autostart entry: answered without a display.
+    if (argc > 1) return app::RunCommandLine(argc, argv);
     QApplication application(argc, argv);
     // A second start ends here, silently: before the settings are read or a tray icon exists.
     const platform::SingleInstance instance("TWallPaperForm");
@@ -25,6 +29,7 @@ int main(int argc, char* argv[]) {
     const platform::ProgramPaths paths = platform::DetectProgramPaths();
     const std::string title = mainwindow::ApplicationTitle(paths.ExecutableName());
     application.setApplicationName(QString::fromStdString(title));
+    application.setDesktopFileName(QString::fromLatin1(platform::kApplicationId));
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     // The window hides instead of closing; only the exit command ends the program.
     application.setQuitOnLastWindowClosed(false);

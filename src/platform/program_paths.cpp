@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "fileio/atomic_write.h"
+#include "platform/installed_layout.h"
 
 namespace platform {
 namespace {
@@ -37,6 +38,13 @@ std::string UserConfigFolder() {
     return WithTrailingSlash(folder.string());
 }
 
+// An installed copy has its desktop entry where the install rules put it, beside its binaries. Its
+// folder is a system folder even when it can be written (by the superuser), so never its own.
+bool IsInstalledCopy(const std::string& executableFolder) {
+    std::error_code error;
+    return fs::is_regular_file(fs::path(executableFolder) / kInstalledDesktopEntryFromBinaries, error);
+}
+
 }  // namespace
 
 std::string ProgramPaths::ExecutableName() const { return fs::path(executablePath).filename().string(); }
@@ -63,7 +71,8 @@ ProgramPaths ProgramPathsFor(const std::string& executablePath) {
         return paths;
     }
     std::string executableFolder = fs::path(paths.executablePath).parent_path().string();
-    if (!executableFolder.empty() && fileio::IsWritable(executableFolder)) {
+    if (!executableFolder.empty() && fileio::IsWritable(executableFolder) &&
+        !IsInstalledCopy(executableFolder)) {
         paths.folder = WithTrailingSlash(executableFolder);
     } else {
         paths.folder = UserConfigFolder();

@@ -1,7 +1,8 @@
 #pragma once
 // The program folder: the folder of the executable, which holds the settings file
 // "<executable name>.ini" and the converted wallpaper file "Kelvane.bmp". KELVANE_HOME overrides
-// it; when the executable's folder is not writable, $XDG_CONFIG_HOME/kelvane/ is used instead.
+// it; when the executable's folder is not writable, or the executable is an installed copy (its
+// desktop entry lies in ../share/applications/), $XDG_CONFIG_HOME/kelvane/ is used instead.
 
 #include <string>
 

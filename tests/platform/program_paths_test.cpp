@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/installed_layout.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 
@@ -68,6 +69,20 @@ TEST(ProgramPaths, ReadOnlyExecutableFolderFallsBackToTheUserConfigFolder) {
         EXPECT_EQ(platform::ProgramPathsFor(temp.File("bin/kelvane")).folder,
                   temp.File("user/.config/kelvane/"));
     }
+}
+
+TEST(ProgramPaths, AnInstalledCopyUsesTheUserConfigFolderEvenInAWritableFolder) {
+    // The superuser can write to /usr/bin; the desktop entry beside it marks it as installed.
+    TempFolder temp;
+    std::filesystem::create_directories(temp.File("usr/bin"));
+    const std::filesystem::path entry =
+        std::filesystem::path(temp.File("usr/bin")) / platform::kInstalledDesktopEntryFromBinaries;
+    std::filesystem::create_directories(entry.parent_path());
+    ScopedEnv home("KELVANE_HOME", nullptr);
+    ScopedEnv config("XDG_CONFIG_HOME", temp.File("config").c_str());
+    EXPECT_EQ(platform::ProgramPathsFor(temp.File("usr/bin/kelvane")).folder, temp.File("usr/bin/"));
+    platformtest::WriteText(entry.lexically_normal().string(), "");
+    EXPECT_EQ(platform::ProgramPathsFor(temp.File("usr/bin/kelvane")).folder, temp.File("config/kelvane/"));
 }
 
 TEST(ProgramPaths, CanonicalExistingPath) {

@@ -1,0 +1,18 @@
+# The documentation that goes with an installed copy, and the Debian package (cpack -G DEB).
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelvane)
+set(CPACK_PACKAGE_VENDOR Kelvane)
+set(CPACK_PACKAGE_CONTACT "Kelvane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resident desktop-wallpaper changer with a Japanese user interface")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kelvane sits in the notification area, browses folders of JPEG and BMP pictures, previews each one as the desktop will show it and sets it as the wallpaper, by hand or on a timer.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The libraries it links decide the dependencies; the user interface needs a Japanese font.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic")
+include(CPack)

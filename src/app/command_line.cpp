@@ -1,0 +1,98 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <iostream>
+
+#include "platform/autostart.h"
+
+namespace app {
+namespace {
+
+const QString kAutostart = QStringLiteral("autostart");
+
+// One parser for parsing and for the usage text, so that the two always agree.
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption autostart{
+        kAutostart, QStringLiteral("ログイン時に自動起動するかどうかを設定します (on または off)。"),
+        QStringLiteral("on|off")};
+
+    Parser() {
+        parser.setApplicationDescription(QStringLiteral(
+            "デスクトップの壁紙を取り替える常駐プログラム。引数なしで起動すると通知領域に常駐します。"));
+        parser.addOption(autostart);
+    }
+};
+
+QString OptionName(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
+
+CommandLine Parse(Parser& p, const QStringList& arguments) {
+    auto error = [](const QString& text) { return CommandLine{CommandLineAction::UsageError, text}; };
+    if (!p.parser.parse(arguments)) {
+        const QStringList unknown = p.parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return error(QStringLiteral("不明なオプションです: ") + OptionName(unknown.first()));
+        return error(
+            QStringLiteral("--autostart には on か off を指定してください"));  // its value is missing
+    }
+    const QStringList extra = p.parser.positionalArguments();
+    if (!extra.isEmpty()) return error(QStringLiteral("余分な引数です: ") + extra.first());
+    if (p.parser.isSet(p.help) || p.parser.isSet(QStringLiteral("help-all")))
+        return {CommandLineAction::Help, {}};
+    if (p.parser.isSet(p.version)) return {CommandLineAction::Version, {}};
+    if (p.parser.isSet(p.autostart)) {
+        const QString value = p.parser.value(p.autostart);
+        if (value == QLatin1String("on")) return {CommandLineAction::AutostartOn, {}};
+        if (value == QLatin1String("off")) return {CommandLineAction::AutostartOff, {}};
+        return error(QStringLiteral("--autostart には on か off を指定してください: ") + value);
+    }
+    return error(QStringLiteral("引数が足りません"));  // e.g. a lone "--"
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    Parser p;
+    return Parse(p, arguments);
+}
+
+int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+    Parser p;
+    const CommandLine commandLine = Parse(p, arguments);
+    const std::string program = QCoreApplication::applicationName().toStdString();
+    try {
+        switch (commandLine.action) {
+            case CommandLineAction::Help:
+                out << p.parser.helpText().toStdString();
+                return 0;
+            case CommandLineAction::Version:
+                out << "Kelvane " << KELVANE_VERSION << '\n';
+                return 0;
+            case CommandLineAction::AutostartOn:
+                platform::EnableAutostart(QCoreApplication::applicationFilePath().toStdString());
+                out << "ログイン時に自動起動します: " << platform::AutostartEntryPath() << '\n';
+                return 0;
+            case CommandLineAction::AutostartOff:
+                platform::DisableAutostart();
+                out << "ログイン時に自動起動しません: " << platform::AutostartEntryPath() << '\n';
+                return 0;
+            case CommandLineAction::UsageError:
+                break;
+        }
+    } catch (const platform::AutostartError& error) {
+        err << program << ": " << error.what() << '\n';
+        return 1;
+    }
+    err << program << ": " << commandLine.error.toStdString() << "\n\n" << p.parser.helpText().toStdString();
+    return 2;
+}
+
+int RunCommandLine(int argc, char* argv[]) {
+    const QCoreApplication application(argc, argv);
+    return RunCommandLine(QCoreApplication::arguments(), std::cout, std::cerr);
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+// The program's command line. Without arguments the program starts as a resident program; every
+// argument asks for something else, done without a window or a display:
+//   --help (-h, -?)           the usage on standard output
+//   --version (-v)            the version on standard output
+//   --autostart on|off        writes or removes the user's start-at-login entry
+// Anything else is a usage error: a message and the usage on standard error, exit status 2.
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+namespace app {
+
+enum class CommandLineAction { Help, Version, AutostartOn, AutostartOff, UsageError };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::UsageError;
+    QString error;  // why the arguments are wrong, for UsageError
+};
+
+// `arguments` as the process got them, the program's name first. Help wins over version, and
+// version over autostart, when several are given.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// Parses and carries out the command line; returns the exit status: 0 done, 1 the autostart entry
+// could not be written or removed, 2 a usage error. Needs a QCoreApplication.
+int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err);
+// The same for main(): makes the QCoreApplication and uses standard output and error.
+int RunCommandLine(int argc, char* argv[]);
+
+}  // namespace app

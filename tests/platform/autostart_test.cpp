@@ -1,0 +1,76 @@
+#include "platform/autostart.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "scoped_env.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platformtest::ScopedEnv;
+using platformtest::TempFolder;
+
+TEST(Autostart, TheEntryLiesInTheUserConfigFolder) {
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "/c");
+        EXPECT_EQ(platform::AutostartEntryPath(), "/c/autostart/org.kelvane.Kelvane.desktop");
+    }
+    ScopedEnv home("HOME", "/h");
+    for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative"}) {
+        ScopedEnv config("XDG_CONFIG_HOME", unusable);
+        EXPECT_EQ(platform::AutostartEntryPath(), "/h/.config/autostart/org.kelvane.Kelvane.desktop");
+    }
+}
+
+// A desktop's own launcher (GLib's, as GNOME, XFCE and others start autostart entries) runs the
+// entry's Exec line: the program must start whatever its folder is called.
+TEST(Autostart, ADesktopLauncherStartsTheProgramFromAnOddlyNamedFolder) {
+    TempFolder temp;
+    ScopedEnv config("XDG_CONFIG_HOME", temp.File("config").c_str());
+    for (const char* folder :
+         {"plain", "with space", "quote\" dollar$HOME back\\slash `tick` 'single' ;&|<>*?#~()",
+          "日本語のフォルダ"}) {
+        SCOPED_TRACE(folder);
+        const std::string program = temp.File(folder) + "/kelvane";
+        const std::string marker = temp.File("started");
+        fs::create_directories(temp.File(folder));
+        platformtest::WriteText(program, "#!/bin/sh\necho \"$0\" > '" + marker + "'\n");
+        ::chmod(program.c_str(), 0755);
+        fs::remove(marker);
+
+        platform::EnableAutostart(program);
+        const std::string entry = platform::AutostartEntryPath();
+        EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY gio launch '" + entry + "'").c_str()), 0);
+        for (int i = 0; i < 100 && platformtest::ReadText(marker).empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(platformtest::ReadText(marker), program + "\n");
+    }
+}
+
+TEST(Autostart, APathThatNoEntryCanCarryIsRefusedAndNothingIsWritten) {
+    TempFolder temp;
+    ScopedEnv config("XDG_CONFIG_HOME", temp.File("config").c_str());
+    for (const char* path :
+         {"/opt/new\nline/kelvane", "/opt/tab\there/kelvane", "/opt/100%/kelvane", "/opt/\xff\xfe/kelvane"}) {
+        SCOPED_TRACE(path);
+        try {
+            platform::EnableAutostart(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::AutostartError& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(fs::exists(temp.File("config/autostart/org.kelvane.Kelvane.desktop")));
+    }
+}
+
+}  // namespace
