@@ -34,8 +34,14 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 int CreateSiblingFile(const fs::path& target, mode_t mode, std::string& created) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                                 std::to_string(counter++) + ".tmp";
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a string literal + a string.
+        std::string name = ".";
+        name += target.filename().string();
+        name += '.';
+        name += std::to_string(::getpid());
+        name += '.';
+        name += std::to_string(counter++);
+        name += ".tmp";
         created = (target.parent_path() / name).string();
         const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
