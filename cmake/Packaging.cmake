@@ -1,5 +1,6 @@
 # The documentation that goes with an installed copy, and the Debian package (cpack -G DEB).
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Named after the package, in lower case as Debian has it (GNUInstallDirs' DOCDIR would say Kelvane).
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelvane)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvane)

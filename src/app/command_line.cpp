@@ -14,8 +14,11 @@ const QString kAutostart = QStringLiteral("autostart");
 // One parser for parsing and for the usage text, so that the two always agree.
 struct Parser {
     QCommandLineParser parser;
-    QCommandLineOption help = parser.addHelpOption();
-    QCommandLineOption version = parser.addVersionOption();
+    // Our own help and version options: Qt's would add --help-all for Qt options that we refuse.
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("この使い方を表示します。")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("バージョンを表示します。")};
     QCommandLineOption autostart{
         kAutostart, QStringLiteral("ログイン時に自動起動するかどうかを設定します (on または off)。"),
         QStringLiteral("on|off")};
@@ -23,6 +26,8 @@ struct Parser {
     Parser() {
         parser.setApplicationDescription(QStringLiteral(
             "デスクトップの壁紙を取り替える常駐プログラム。引数なしで起動すると通知領域に常駐します。"));
+        parser.addOption(help);
+        parser.addOption(version);
         parser.addOption(autostart);
     }
 };
@@ -40,8 +45,7 @@ CommandLine Parse(Parser& p, const QStringList& arguments) {
     }
     const QStringList extra = p.parser.positionalArguments();
     if (!extra.isEmpty()) return error(QStringLiteral("余分な引数です: ") + extra.first());
-    if (p.parser.isSet(p.help) || p.parser.isSet(QStringLiteral("help-all")))
-        return {CommandLineAction::Help, {}};
+    if (p.parser.isSet(p.help)) return {CommandLineAction::Help, {}};
     if (p.parser.isSet(p.version)) return {CommandLineAction::Version, {}};
     if (p.parser.isSet(p.autostart)) {
         const QString value = p.parser.value(p.autostart);

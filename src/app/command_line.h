@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line. Without arguments the program starts as a resident program; every
 // argument asks for something else, done without a window or a display:
-//   --help (-h, -?)           the usage on standard output
+//   --help (-h)               the usage on standard output
 //   --version (-v)            the version on standard output
 //   --autostart on|off        writes or removes the user's start-at-login entry
 // Anything else is a usage error: a message and the usage on standard error, exit status 2.

@@ -49,8 +49,7 @@ TEST(CommandLine, EveryArgumentListHasOneActionAndExitStatus) {
     const Case cases[] = {
         {{"--help"}, CommandLineAction::Help, 0},
         {{"-h"}, CommandLineAction::Help, 0},
-        {{"-?"}, CommandLineAction::Help, 0},
-        {{"--help-all"}, CommandLineAction::Help, 0},
+        {{"--help-all"}, CommandLineAction::UsageError, 2},
         {{"--help", "--version"}, CommandLineAction::Help, 0},
         {{"--version"}, CommandLineAction::Version, 0},
         {{"-v"}, CommandLineAction::Version, 0},
@@ -107,14 +106,14 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     }
 }
 
-struct Run {
+struct ProgramRun {
     int status = -1;
     QString out;
     QString err;
 };
 
 // The real program, without a display, with its own configuration folder.
-Run RunProgram(const QString& configHome, const QStringList& arguments) {
+ProgramRun RunProgram(const QString& configHome, const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
@@ -140,17 +139,17 @@ QStringList Entries(const QString& folder) {
 TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
     Application();
     QTemporaryDir config;
-    const Run version = RunProgram(config.path(), {"--version"});
+    const ProgramRun version = RunProgram(config.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, QStringLiteral("Kelvane " KELVANE_VERSION "\n"));
     EXPECT_EQ(version.err, "");
 
-    const Run help = RunProgram(config.path(), {"--help"});
+    const ProgramRun help = RunProgram(config.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains("--autostart <on|off>")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("--version")) << help.out.toStdString();
 
-    const Run bogus = RunProgram(config.path(), {"--bogus"});
+    const ProgramRun bogus = RunProgram(config.path(), {"--bogus"});
     EXPECT_EQ(bogus.status, 2);
     EXPECT_EQ(bogus.out, "");
     EXPECT_TRUE(bogus.err.startsWith("kelvane: 不明なオプションです: --bogus\n")) << bogus.err.toStdString();
@@ -178,7 +177,7 @@ TEST(CommandLine, AutostartOnAndOffWriteAndRemoveExactlyTheOneEntry) {
     const QString entry = autostart + "/org.kelvane.Kelvane.desktop";
 
     for (int round = 0; round < 2; ++round) {  // the second time over the first one's entry
-        const Run on = RunProgram(config.path(), {"--autostart", "on"});
+        const ProgramRun on = RunProgram(config.path(), {"--autostart", "on"});
         EXPECT_EQ(on.status, 0) << on.err.toStdString();
         EXPECT_EQ(on.out, "ログイン時に自動起動します: " + entry + "\n");
         EXPECT_EQ(Entries(autostart), QStringList({"org.kelvane.Kelvane.desktop", "other.desktop"}));
@@ -192,7 +191,7 @@ TEST(CommandLine, AutostartOnAndOffWriteAndRemoveExactlyTheOneEntry) {
     EXPECT_EQ(QProcess::execute("desktop-file-validate", {entry}), 0);
 
     for (int round = 0; round < 2; ++round) {  // the second time with nothing to remove
-        const Run off = RunProgram(config.path(), {"--autostart=off"});
+        const ProgramRun off = RunProgram(config.path(), {"--autostart=off"});
         EXPECT_EQ(off.status, 0) << off.err.toStdString();
         EXPECT_EQ(Entries(autostart), QStringList({"other.desktop"}));
         EXPECT_TRUE(otherIsIntact());
@@ -205,7 +204,7 @@ TEST(CommandLine, AnEntryThatCannotBeWrittenIsReportedByName) {
     const QString autostart = config.path() + "/autostart";
     ASSERT_TRUE(QDir().mkpath(autostart));
     QFile::setPermissions(autostart, QFile::ReadOwner | QFile::ExeOwner);  // refused even for root
-    const Run on = RunProgram(config.path(), {"--autostart", "on"});
+    const ProgramRun on = RunProgram(config.path(), {"--autostart", "on"});
     QFile::setPermissions(autostart, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(on.status, 1);
     EXPECT_EQ(on.out, "");

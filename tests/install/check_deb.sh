@@ -26,7 +26,6 @@ diff -u "$here/installed_files.txt" \
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libjpeg62-turbo libx11-6 libglib2.0-0; do
-  [[ $depends == *"$library "* || $depends == *"$library," || $depends == *"$library" ]] ||
-    fail "Depends lacks $library"
+  grep -qE "(^|, )${library//./\\.}( |,|\$)" <<<"$depends" || fail "Depends lacks $library"
 done
 echo "package as expected"
