@@ -8,6 +8,7 @@
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/codecs/bmp_writer.h"
 #include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/codecs/picture_loader.h"
 #include "imaging/file_bytes.h"
 #include "imaging/geometry/preview_geometry.h"
 #include "imaging/geometry/screen_fit.h"
@@ -217,6 +218,47 @@ TEST_F(RenderTest, PreviewWithGapFillIsReplacedByTheComposition) {
     EXPECT_EQ(SizeOf(area), (Size{kPreviewWidth, kPreviewHeight}));
     EXPECT_EQ(area.Pixel(149, 0), narrow.image.Pixel(149, 0));
     EXPECT_EQ(area.Pixel(150, 0), kDesktop);
+}
+
+// The renders from a picture decoded whole (an apply or a preview of a picture already decoded)
+// give the bytes of the renders from the file, for every option and mode.
+TEST_F(RenderTest, FromADecodedPictureTheBytesAreTheSame) {
+    const std::string large = folder_.File("large.jpg");
+    WriteBytes(large, samples::EncodeJpeg(samples::PhotoPattern(301, 203, 8)));
+    const std::string small = folder_.File("small.bmp");
+    WriteBmpFile(samples::PhotoPattern(21, 13, 2), small);
+    const std::string fromFile = folder_.File("from-file.bmp");
+    for (const std::string& source : {jpeg_, bmp_, large, small}) {
+        const Bitmap decoded =
+            PictureKindOf(source) == PictureKind::Jpeg ? ReadJpegFile(source) : ReadBmpFile(source);
+        for (const DisplayMode mode :
+             {DisplayMode::Centre, DisplayMode::Tile, DisplayMode::Stretch, DisplayMode::None}) {
+            for (const bool gapFill : {false, true}) {
+                for (const bool bmpSize : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << source << " mode " << static_cast<int>(mode)
+                                                      << " gap fill " << gapFill << " bmpSize " << bmpSize);
+                    const RenderSettings settings = Settings(gapFill, bmpSize, mode);
+                    const PreviewRender expected = RenderPreview(source, settings, kDesktop);
+                    const PreviewRender got = RenderPreviewFrom(decoded, settings, kDesktop);
+                    EXPECT_EQ(got.picture, expected.picture);
+                    EXPECT_TRUE(got.image == expected.image);
+
+                    std::filesystem::remove(converted_);
+                    std::filesystem::remove(fromFile);
+                    const WallpaperRender wanted = RenderWallpaper(source, fromFile, settings);
+                    const WallpaperRender made = RenderWallpaperFrom(decoded, source, converted_, settings);
+                    EXPECT_EQ(made.direct, wanted.direct);
+                    EXPECT_EQ(made.written, wanted.written);
+                    if (wanted.written) {
+                        EXPECT_EQ(ReadFileBytes(converted_), ReadFileBytes(fromFile));
+                    } else {
+                        EXPECT_EQ(made.target, source);
+                        EXPECT_FALSE(std::filesystem::exists(converted_));
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(RenderTest, PreviewOfAnUnreadablePictureNamesIt) {

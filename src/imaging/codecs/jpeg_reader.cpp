@@ -139,6 +139,23 @@ int ReadStep(jpeg_decompress_struct& info, JpegErrorManager& errors, JSAMPARRAY 
     return static_cast<int>(jpeg_read_scanlines(&info, rows, static_cast<JDIMENSION>(count)));
 }
 
+#ifdef JCS_EXTENSIONS
+bool CropStep(jpeg_decompress_struct& info, JpegErrorManager& errors, JDIMENSION& x, JDIMENSION& width) {
+    if (setjmp(errors.jump) != 0) {
+        return false;
+    }
+    jpeg_crop_scanline(&info, &x, &width);
+    return true;
+}
+
+bool SkipStep(jpeg_decompress_struct& info, JpegErrorManager& errors, JDIMENSION count) {
+    if (setjmp(errors.jump) != 0) {
+        return false;
+    }
+    return jpeg_skip_scanlines(&info, count) == count;
+}
+#endif
+
 bool FinishStep(jpeg_decompress_struct& info, JpegErrorManager& errors) {
     if (setjmp(errors.jump) != 0) {
         return false;
@@ -210,6 +227,41 @@ int JpegReader::ReadRows(std::uint8_t* const* rows, int count) {
         message_ = s.errors.message;
     }
     return read;
+}
+
+int JpegReader::OutputWidth() const { return static_cast<int>(session_->info.output_width); }
+
+bool JpegReader::CropColumns(int& x, int& width) {
+#ifdef JCS_EXTENSIONS
+    Session& s = *session_;
+    JDIMENSION left = static_cast<JDIMENSION>(x);
+    JDIMENSION columns = static_cast<JDIMENSION>(width);
+    if (!CropStep(s.info, s.errors, left, columns)) {
+        message_ = s.errors.message;
+        return false;
+    }
+    x = static_cast<int>(left);
+    width = static_cast<int>(columns);
+    return true;
+#else
+    (void)x;
+    (void)width;
+    return false;
+#endif
+}
+
+bool JpegReader::SkipRows(int count) {
+#ifdef JCS_EXTENSIONS
+    Session& s = *session_;
+    if (!SkipStep(s.info, s.errors, static_cast<JDIMENSION>(count))) {
+        message_ = s.errors.message;
+        return false;
+    }
+    return true;
+#else
+    (void)count;
+    return false;
+#endif
 }
 
 bool JpegReader::Finish() {

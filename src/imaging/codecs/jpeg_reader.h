@@ -38,6 +38,14 @@ public:
     // returns how many, or -1 on an error. Call until every row is read.
     int ReadRows(std::uint8_t* const* rows, int count);
     int RowsRead() const;
+    // Decoding only a part of the picture (libjpeg-turbo; false elsewhere, and on an error).
+    // After Start and before the first row: only the columns from `x` for `width` are decoded,
+    // widened by libjpeg to its block boundaries (x moves left, width grows); the rows read are
+    // then OutputWidth() pixels wide and start at the widened x.
+    bool CropColumns(int& x, int& width);
+    int OutputWidth() const;
+    // Passes over the next `count` rows without converting them (their data is still read).
+    bool SkipRows(int count);
     // Reads what follows the last row (libjpeg checks the end of the data).
     bool Finish();
 

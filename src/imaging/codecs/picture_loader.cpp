@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/geometry/screen_fit.h"
 #include "imaging/resample/smooth_stretch.h"
 
 namespace imaging {
@@ -48,6 +49,16 @@ StretchedPicture LoadPictureStretched(const std::string& path, const std::functi
     const Size target = targetOf(stretched.loaded);
     SmoothStretch(stretched.picture, target.width, target.height);
     return stretched;
+}
+
+CroppedPicture LoadPictureCropped(const std::string& path, Size screen, DisplayMode mode) {
+    if (PictureKindOf(path) == PictureKind::Jpeg) {
+        return ReadJpegFileCropped(path, screen, mode);
+    }
+    CroppedPicture cropped{ReadBmpFile(path), Size{}};
+    cropped.loaded = Size{cropped.picture.Width(), cropped.picture.Height()};
+    CropToScreen(cropped.picture, screen, mode);
+    return cropped;
 }
 
 }  // namespace imaging

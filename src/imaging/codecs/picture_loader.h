@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imaging/bitmap.h"
+#include "imaging/codecs/jpeg_crop.h"
 #include "imaging/codecs/jpeg_stretch.h"
 #include "imaging/geometry/screen_geometry.h"
 
@@ -23,5 +24,9 @@ Bitmap LoadPicture(const std::string& path);
 // Loads a picture and resizes it with SmoothStretch to targetOf(its size as loaded). A JPEG is
 // decoded straight into the resampler (jpeg_stretch.h); a BMP is read whole and then resized.
 StretchedPicture LoadPictureStretched(const std::string& path, const std::function<Size(Size)>& targetOf);
+
+// Loads a picture as LoadPicture followed by CropToScreen(screen, mode). A JPEG is decoded only
+// where the crop keeps it (jpeg_crop.h); a BMP is read whole and then cropped.
+CroppedPicture LoadPictureCropped(const std::string& path, Size screen, DisplayMode mode);
 
 }  // namespace imaging

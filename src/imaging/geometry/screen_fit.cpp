@@ -59,21 +59,33 @@ Fit FitToScreen(Size picture, Size screen, bool bmpSize) {
     return fit;
 }
 
-void CropToScreen(Bitmap& picture, Size screen, DisplayMode mode) {
-    const int w = picture.Width();
-    const int h = picture.Height();
+CropArea CropToScreenArea(Size picture, Size screen, DisplayMode mode) {
+    const int w = picture.width;
+    const int h = picture.height;
     if (mode == DisplayMode::Stretch || (w <= screen.width && h <= screen.height)) {
-        return;
+        return CropArea{Offset{}, picture};
     }
     const int my = h > screen.height ? HalfOf(h - screen.height) : 0;
     const int mx = w > screen.width ? HalfOf(w - screen.width) : 0;
-    Bitmap cropped(w - 2 * mx, h - 2 * my);
-    if (mode == DisplayMode::Tile) {
-        CopyRect(cropped, 0, 0, picture, 0, 0, cropped.Width(), cropped.Height());
-    } else {
-        CopyRect(cropped, 0, 0, picture, mx, my, cropped.Width(), cropped.Height());
+    const Size kept{w - 2 * mx, h - 2 * my};
+    return mode == DisplayMode::Tile ? CropArea{Offset{}, kept} : CropArea{Offset{mx, my}, kept};
+}
+
+Bitmap CroppedToScreen(const Bitmap& picture, Size screen, DisplayMode mode) {
+    const CropArea area = CropToScreenArea(Size{picture.Width(), picture.Height()}, screen, mode);
+    if (area.size == Size{picture.Width(), picture.Height()}) {
+        return picture;
     }
-    picture = std::move(cropped);
+    Bitmap cropped(area.size.width, area.size.height, Bitmap::Unfilled{});
+    CopyRect(cropped, 0, 0, picture, area.origin.x, area.origin.y, area.size.width, area.size.height);
+    return cropped;
+}
+
+void CropToScreen(Bitmap& picture, Size screen, DisplayMode mode) {
+    if (CropToScreenArea(Size{picture.Width(), picture.Height()}, screen, mode).size !=
+        Size{picture.Width(), picture.Height()}) {
+        picture = CroppedToScreen(picture, screen, mode);
+    }
 }
 
 void TileBitmap(Bitmap& dest, const Bitmap& tile, int width, int height,

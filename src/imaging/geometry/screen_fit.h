@@ -32,6 +32,16 @@ Fit FitToScreen(Size picture, Size screen, bool bmpSize);
 // chosen (None) the middle is kept, as for centre.
 void CropToScreen(Bitmap& picture, Size screen, DisplayMode mode);
 
+// The part of a picture that CropToScreen keeps: its top-left corner and size in the picture.
+// The whole picture when nothing is cut.
+struct CropArea {
+    Offset origin;
+    Size size;
+};
+CropArea CropToScreenArea(Size picture, Size screen, DisplayMode mode);
+// What CropToScreen would make of `picture`, as a new bitmap (the source is left as it is).
+Bitmap CroppedToScreen(const Bitmap& picture, Size screen, DisplayMode mode);
+
 // TileBitmap: covers dest from (0, 0) with copies of `tile` aligned to (0, 0) until width x height
 // is covered, clipped to dest. An empty tile draws nothing and calls `onEmptyTile` (if set).
 void TileBitmap(Bitmap& dest, const Bitmap& tile, int width, int height,

@@ -11,46 +11,15 @@
 
 namespace imaging {
 
-PreviewRender RenderPreview(const std::string& source, const RenderSettings& settings, Rgb desktopColour) {
+namespace {
+
+// The picture, already resized for the preview, drawn by display mode over the desktop colour.
+PreviewRender DrawPreview(Bitmap bitmap, Size loaded, const PreviewPlacement& placement,
+                          const RenderSettings& settings, Rgb desktopColour) {
     Bitmap canvas(kPreviewWidth, kPreviewHeight);
     canvas.Fill(desktopColour);
-
     PreviewRender render;
-    PreviewPlacement placement;
-    auto placeInPreview = [&](Size picture) {
-        placement = PreviewGeometry(picture, settings.screen, settings.mode, settings.bmpSize);
-        return placement.size;
-    };
-    Bitmap bitmap;
-    if (settings.bmpSize && !settings.gapFill) {
-        // Nothing between loading and the preview's own resize: one step (for a JPEG, one sweep
-        // from the decoder, without the whole picture).
-        StretchedPicture stretched = LoadPictureStretched(source, placeInPreview);
-        bitmap = std::move(stretched.picture);
-        render.picture = stretched.loaded;
-    } else {
-        if (settings.bmpSize) {
-            Fit fit;
-            StretchedPicture stretched = LoadPictureStretched(source, [&](Size loaded) {
-                fit = FitToScreen(loaded, settings.screen, true);
-                return fit.size;
-            });
-            bitmap = std::move(stretched.picture);
-            render.picture = stretched.loaded;
-            FillGaps(bitmap, fit.offset, settings);
-        } else {
-            bitmap = LoadPicture(source);
-            render.picture = Size{bitmap.Width(), bitmap.Height()};
-            CropToScreen(bitmap, settings.screen, settings.mode);
-            if (settings.gapFill) {
-                const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
-                FillGaps(bitmap, fit.offset, settings);
-            }
-        }
-        const Size size = placeInPreview(Size{bitmap.Width(), bitmap.Height()});
-        SmoothStretch(bitmap, size.width, size.height);
-    }
-
+    render.picture = loaded;
     if (settings.mode == DisplayMode::Tile) {
         TileBitmap(canvas, bitmap, kPreviewWidth, kPreviewHeight, settings.onEmptyTile);
         render.image = std::move(canvas);
@@ -61,6 +30,77 @@ PreviewRender RenderPreview(const std::string& source, const RenderSettings& set
         render.image = std::move(canvas);
     }
     return render;
+}
+
+}  // namespace
+
+PreviewRender RenderPreview(const std::string& source, const RenderSettings& settings, Rgb desktopColour) {
+    PreviewPlacement placement;
+    auto placeInPreview = [&](Size picture) {
+        placement = PreviewGeometry(picture, settings.screen, settings.mode, settings.bmpSize);
+        return placement.size;
+    };
+    Bitmap bitmap;
+    Size loaded;
+    if (settings.bmpSize && !settings.gapFill) {
+        // Nothing between loading and the preview's own resize: one step (for a JPEG, one sweep
+        // from the decoder, without the whole picture).
+        StretchedPicture stretched = LoadPictureStretched(source, placeInPreview);
+        bitmap = std::move(stretched.picture);
+        loaded = stretched.loaded;
+    } else {
+        if (settings.bmpSize) {
+            Fit fit;
+            StretchedPicture stretched = LoadPictureStretched(source, [&](Size picture) {
+                fit = FitToScreen(picture, settings.screen, true);
+                return fit.size;
+            });
+            bitmap = std::move(stretched.picture);
+            loaded = stretched.loaded;
+            FillGaps(bitmap, fit.offset, settings);
+        } else {
+            // Only the part that CropToScreen keeps is decoded.
+            CroppedPicture cropped = LoadPictureCropped(source, settings.screen, settings.mode);
+            bitmap = std::move(cropped.picture);
+            loaded = cropped.loaded;
+            if (settings.gapFill) {
+                const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
+                FillGaps(bitmap, fit.offset, settings);
+            }
+        }
+        const Size size = placeInPreview(Size{bitmap.Width(), bitmap.Height()});
+        SmoothStretch(bitmap, size.width, size.height);
+    }
+    return DrawPreview(std::move(bitmap), loaded, placement, settings, desktopColour);
+}
+
+PreviewRender RenderPreviewFrom(const Bitmap& decoded, const RenderSettings& settings, Rgb desktopColour) {
+    PreviewPlacement placement;
+    auto placeInPreview = [&](Size picture) {
+        placement = PreviewGeometry(picture, settings.screen, settings.mode, settings.bmpSize);
+        return placement.size;
+    };
+    const Size loaded{decoded.Width(), decoded.Height()};
+    Bitmap bitmap;
+    if (settings.bmpSize && !settings.gapFill) {
+        const Size size = placeInPreview(loaded);
+        bitmap = SmoothStretched(decoded, size.width, size.height);
+    } else {
+        if (settings.bmpSize) {
+            const Fit fit = FitToScreen(loaded, settings.screen, true);
+            bitmap = SmoothStretched(decoded, fit.size.width, fit.size.height);
+            FillGaps(bitmap, fit.offset, settings);
+        } else {
+            bitmap = CroppedToScreen(decoded, settings.screen, settings.mode);
+            if (settings.gapFill) {
+                const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
+                FillGaps(bitmap, fit.offset, settings);
+            }
+        }
+        const Size size = placeInPreview(Size{bitmap.Width(), bitmap.Height()});
+        SmoothStretch(bitmap, size.width, size.height);
+    }
+    return DrawPreview(std::move(bitmap), loaded, placement, settings, desktopColour);
 }
 
 Bitmap PreviewArea(const PreviewRender& render, Rgb surround) {

@@ -39,6 +39,11 @@ struct WallpaperRender {
 WallpaperRender RenderWallpaper(const std::string& source, const std::string& convertedPath,
                                 const RenderSettings& settings);
 
+// The same from a picture already decoded whole from `source` (an apply of the picture just
+// previewed): the bytes written are those RenderWallpaper would write from the file.
+WallpaperRender RenderWallpaperFrom(const Bitmap& decoded, const std::string& source,
+                                    const std::string& convertedPath, const RenderSettings& settings);
+
 struct PreviewRender {
     // What the preview area shows from its top-left corner, clipped to 267 x 200: either the
     // 267 x 200 picture over the desktop colour, or a smaller picture that replaced it.
@@ -49,6 +54,9 @@ struct PreviewRender {
 // Renders the preview of `source` (ShowPreview steps 2 to 8; the caller handles an empty path by
 // keeping the preview as it is). Throws ImagingError naming the file on failure.
 PreviewRender RenderPreview(const std::string& source, const RenderSettings& settings, Rgb desktopColour);
+
+// The same from a picture already decoded whole (LoadPicture); the same bytes.
+PreviewRender RenderPreviewFrom(const Bitmap& decoded, const RenderSettings& settings, Rgb desktopColour);
 
 // The 267 x 200 area as shown: `render.image` from the top-left corner, clipped, over `surround`
 // where it does not reach (a replacing bitmap may be smaller than the area).

@@ -22,12 +22,30 @@
 
 namespace imaging {
 
-WallpaperRender RenderWallpaper(const std::string& source, const std::string& convertedPath,
-                                const RenderSettings& settings) {
+namespace {
+
+// Writes the converted file, or hands a BMP over as it is: unchanged (no processing), or because
+// it is itself the converted file.
+WallpaperRender WriteWallpaper(const Bitmap& bitmap, const std::string& source,
+                               const std::string& convertedPath, const RenderSettings& settings) {
     const PictureKind kind = PictureKindOf(source);
     WallpaperRender render{convertedPath, false, false};
-    Bitmap bitmap;
+    if (kind == PictureKind::Bmp && !settings.bmpSize && !settings.gapFill) {
+        render.target = source;
+        render.direct = true;
+    }
+    if (kind == PictureKind::Jpeg || render.target != source) {
+        WriteBmpFile(bitmap, render.target);
+        render.written = true;
+    }
+    return render;
+}
 
+}  // namespace
+
+WallpaperRender RenderWallpaper(const std::string& source, const std::string& convertedPath,
+                                const RenderSettings& settings) {
+    Bitmap bitmap;
     if (settings.bmpSize) {
         // Fitted to the screen as it loads (for a JPEG in one sweep, without the whole picture).
         Fit fit;
@@ -38,25 +56,36 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
         if (settings.gapFill) {
             FillGaps(bitmap, fit.offset, settings);
         }
+    } else if (settings.gapFill) {
+        // Only the part that CropToScreen keeps is decoded.
+        bitmap = LoadPictureCropped(source, settings.screen, settings.mode).picture;
+        const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
+        FillGaps(bitmap, fit.offset, settings);
     } else {
         // Loaded even when it is handed over unchanged, so an unreadable BMP fails before
         // anything reaches the desktop.
         bitmap = LoadPicture(source);
-        if (settings.gapFill) {
-            CropToScreen(bitmap, settings.screen, settings.mode);
-            const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
-            FillGaps(bitmap, fit.offset, settings);
-        } else if (kind == PictureKind::Bmp) {
-            render.target = source;
-            render.direct = true;
-        }
     }
+    return WriteWallpaper(bitmap, source, convertedPath, settings);
+}
 
-    if (kind == PictureKind::Jpeg || render.target != source) {
-        WriteBmpFile(bitmap, render.target);
-        render.written = true;
+WallpaperRender RenderWallpaperFrom(const Bitmap& decoded, const std::string& source,
+                                    const std::string& convertedPath, const RenderSettings& settings) {
+    if (settings.bmpSize) {
+        const Fit fit = FitToScreen(Size{decoded.Width(), decoded.Height()}, settings.screen, true);
+        Bitmap bitmap = SmoothStretched(decoded, fit.size.width, fit.size.height);
+        if (settings.gapFill) {
+            FillGaps(bitmap, fit.offset, settings);
+        }
+        return WriteWallpaper(bitmap, source, convertedPath, settings);
     }
-    return render;
+    if (settings.gapFill) {
+        Bitmap bitmap = CroppedToScreen(decoded, settings.screen, settings.mode);
+        const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
+        FillGaps(bitmap, fit.offset, settings);
+        return WriteWallpaper(bitmap, source, convertedPath, settings);
+    }
+    return WriteWallpaper(decoded, source, convertedPath, settings);
 }
 
 }  // namespace imaging

@@ -49,13 +49,13 @@ void CheckTargetSize(int width, int height) {
     }
 }
 
-void SmoothStretch(Bitmap& picture, int width, int height) {
+Bitmap SmoothStretched(const Bitmap& picture, int width, int height) {
     if (picture.Empty()) {
-        return;
+        return picture;
     }
     CheckTargetSize(width, height);
     if (width == picture.Width() && height == picture.Height()) {
-        return;
+        return picture;
     }
     Bitmap target(width, height, Bitmap::Unfilled{});
     const stretch::StretchPlan plan =
@@ -69,7 +69,18 @@ void SmoothStretch(Bitmap& picture, int width, int height) {
         stretch::BitmapRows rows(picture);
         stretch::Sweep(plan, rows, target, 0, height);
     }
-    picture = std::move(target);
+    return target;
+}
+
+void SmoothStretch(Bitmap& picture, int width, int height) {
+    if (picture.Empty()) {
+        return;
+    }
+    CheckTargetSize(width, height);
+    if (width == picture.Width() && height == picture.Height()) {
+        return;
+    }
+    picture = SmoothStretched(picture, width, height);
 }
 
 }  // namespace imaging

@@ -35,6 +35,14 @@ std::vector<std::uint8_t> EncodeJpeg(const imaging::Bitmap& picture, const JpegF
             info.comp_info[c].v_samp_factor = 1;
         }
     }
+    if (form.lumaH > 0 && !form.grey) {
+        info.comp_info[0].h_samp_factor = form.lumaH;
+        info.comp_info[0].v_samp_factor = form.lumaV;
+        for (int c = 1; c < info.num_components; ++c) {
+            info.comp_info[c].h_samp_factor = 1;
+            info.comp_info[c].v_samp_factor = 1;
+        }
+    }
     jpeg_start_compress(&info, TRUE);
     const auto samples = static_cast<std::size_t>(info.input_components);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * samples);
