@@ -192,9 +192,10 @@ void TFileListBoxEx::SetItemIndex(int index) {
     selectingByProgram_ = false;
 }
 
-std::string TFileListBoxEx::SelectedPath() const {
-    const int index = ItemIndex();
-    if (index < 0) return {};
+std::string TFileListBoxEx::SelectedPath() const { return EntryPath(ItemIndex()); }
+
+std::string TFileListBoxEx::EntryPath(int index) const {
+    if (index < 0 || index >= Count()) return {};
     std::string path = folder_;
     if (!path.ends_with('/')) path += '/';
     return path + QFile::encodeName(Entry(index)).toStdString();

@@ -76,6 +76,8 @@ public:
     void SetItemIndex(int index);
     // Folder + "/" + selected name (no doubled "/"), "" when nothing is selected.
     std::string SelectedPath() const;
+    // Folder + "/" + the name of entry `index`; "" when the index is out of range.
+    std::string EntryPath(int index) const;
 
     // Makes entry `index` the top visible row (as far as the list can scroll).
     void ScrollToTop(int index);

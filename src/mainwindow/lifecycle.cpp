@@ -12,13 +12,14 @@
 #include "components/file_list_box_ex.h"
 #include "components/tray_icon.h"
 #include "mainwindow/error_report.h"
+#include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 
 namespace mainwindow {
 
 TWallPaperForm::TWallPaperForm(Environment& environment, QWidget* parent)
-    : QWidget(parent), env_(environment) {
+    : QWidget(parent), env_(environment), prefetcher_(std::make_unique<PreviewPrefetcher>()) {
     BuildLayout();
     WireHandlers();
     // An error here skips the rest of the sequence; the window is shown all the same.

@@ -12,7 +12,9 @@
 #include "mainwindow/open_picture_dialog.h"
 #include "mainwindow/path_parts.h"
 #include "mainwindow/preview_image.h"
+#include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
+#include "mainwindow/timing.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
 #include "platform/message_sink.h"
@@ -43,15 +45,91 @@ imaging::RenderSettings TWallPaperForm::CurrentRenderSettings() {
     return settings;
 }
 
+std::chrono::steady_clock::time_point TWallPaperForm::ActionStart() const {
+    return tickStarted_.value_or(std::chrono::steady_clock::now());
+}
+
+namespace {
+
+PreviewKey KeyOf(const std::string& path, const FileStamp& stamp, const imaging::RenderSettings& settings,
+                 std::uint64_t backgroundDigest, imaging::Rgb desktopColour) {
+    return PreviewKey{path,
+                      stamp,
+                      settings.screen,
+                      settings.mode,
+                      settings.bmpSize,
+                      settings.gapFill,
+                      settings.gapFill ? backgroundDigest : 0,
+                      desktopColour};
+}
+
+}  // namespace
+
+imaging::PreviewRender TWallPaperForm::MakePreview(const std::string& path,
+                                                   const imaging::RenderSettings& settings,
+                                                   imaging::Rgb desktopColour) {
+    if (const std::optional<FileStamp> stamp = StampOf(path)) {
+        const std::uint64_t digest = settings.gapFill ? BackgroundDigest(BackBitmap) : 0;
+        if (std::optional<PreparedPreview> prepared =
+                prefetcher_->Find(KeyOf(path, *stamp, settings, digest, desktopColour))) {
+            // What happened while it was made happens now, in the same order: the tiling
+            // messages, then the picture or its error.
+            for (int i = 0; i < prepared->emptyTileReports; ++i) {
+                if (settings.onEmptyTile) settings.onEmptyTile();
+            }
+            if (prepared->error) std::rethrow_exception(prepared->error);
+            return std::move(prepared->render);
+        }
+        if (const auto decoded = prefetcher_->Decoded(path, *stamp)) {
+            return imaging::RenderPreviewFrom(*decoded, settings, desktopColour);
+        }
+    }
+    return imaging::RenderPreview(path, settings, desktopColour);
+}
+
+void TWallPaperForm::PrefetchAroundSelection(const imaging::RenderSettings& settings,
+                                             imaging::Rgb desktopColour) noexcept {
+    const int count = FileListBoxEx1->Count();
+    const int index = FileListBoxEx1->ItemIndex();
+    if (index < 0 || count == 0) return;
+    try {
+        const std::uint64_t digest = settings.gapFill ? BackgroundDigest(BackBitmap) : 0;
+        std::vector<PreviewPrefetcher::Job> jobs;
+        // The next entry first (where a step down and the automatic change in list order go), the
+        // selection itself decoded whole for an apply, then the entry before.
+        const std::pair<int, bool> wanted[] = {
+            {(index + 1) % count, true}, {index, true}, {(index + count - 1) % count, false}};
+        for (const auto& [entry, keepDecoded] : wanted) {
+            const std::string path = FileListBoxEx1->EntryPath(entry);
+            if (const std::optional<FileStamp> stamp = StampOf(path)) {
+                jobs.push_back({KeyOf(path, *stamp, settings, digest, desktopColour), keepDecoded});
+            }
+        }
+        auto background =
+            std::make_shared<const imaging::Bitmap>(settings.gapFill ? BackBitmap : imaging::Bitmap());
+        prefetcher_->Request(std::move(jobs), std::move(background));
+    } catch (const std::exception&) {
+        // Nothing is made ahead (no memory for it): the previews are made on the spot.
+    }
+}
+
 void TWallPaperForm::ShowPreview(const std::string& path) {
     if (path.empty()) return;
+    const auto started = ActionStart();
     const imaging::Rgb desktopColour = env_.desktop.DesktopColour();
     FillPreviewWithDesktopColour();
 
     const imaging::RenderSettings settings = CurrentRenderSettings();
+    // The neighbours are asked for when this preview ends, shown or failed.
+    struct PrefetchAfter {
+        TWallPaperForm& form;
+        const imaging::RenderSettings& settings;
+        imaging::Rgb desktopColour;
+        ~PrefetchAfter() { form.PrefetchAroundSelection(settings, desktopColour); }
+    } prefetchAfter{*this, settings, desktopColour};
     // A picture that cannot be read throws here: the preview keeps the desktop colour, the label
     // its text, and the caller's error report shows the message.
-    const imaging::PreviewRender preview = imaging::RenderPreview(path, settings, desktopColour);
+    const imaging::PreviewRender preview = MakePreview(path, settings, desktopColour);
 
     LbFileSource->setText(
         QStringLiteral("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
@@ -63,6 +141,7 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
         const int index = FileListBoxEx1->ItemIndex();
         WallIndex = index < FileListBoxEx1->Count() - 1 ? index : 0;
     }
+    LogTiming("preview", started, path);
 }
 
 void TWallPaperForm::ApplyImageSizeEnabling() {

@@ -38,6 +38,13 @@ void TWallPaperForm::Timer1Timer() {
     const int count = FileListBoxEx1->Count();
     if (count < 2) return;
 
+    // The timing lines of this change count from the tick.
+    tickStarted_ = std::chrono::steady_clock::now();
+    struct TickEnd {
+        std::optional<std::chrono::steady_clock::time_point>& started;
+        ~TickEnd() { started.reset(); }
+    } tickEnd{tickStarted_};
+
     const bool randomOrder = ckRandomShow->isChecked();
     int chosen = 0;
     if (randomOrder && count >= 3) {

@@ -16,8 +16,10 @@
 
 #include <QColor>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "imaging/bitmap.h"
@@ -49,6 +51,7 @@ namespace mainwindow {
 
 class FolderTree;
 class PreviewImage;
+class PreviewPrefetcher;
 class RadioGroup;
 
 class TWallPaperForm : public QWidget {
@@ -159,6 +162,10 @@ public:
     void ckImageSizeClick();
     void ckBlankClick();
     void sbBackBmpLoadClick();
+    // Asks the worker for the previews next to the selection (and the selection decoded whole).
+    void PrefetchAroundSelection(const imaging::RenderSettings& settings,
+                                 imaging::Rgb desktopColour) noexcept;
+    PreviewPrefetcher& Prefetcher() { return *prefetcher_; }
     // The file dialog of sbBackBmpLoadClick; tests replace it. Returns "" when cancelled.
     std::function<std::string()> OpenPictureDialog1;
 
@@ -216,8 +223,15 @@ private:
     void BuildLayout();                          // layout.cpp
     void WireHandlers();                         // layout.cpp
     void SetTrayIcon(const char* resourceName);  // ":/icons/BLUE.png" etc.
+    // The preview from what the worker made ahead or decoded, else from the file.
+    imaging::PreviewRender MakePreview(const std::string& path, const imaging::RenderSettings& settings,
+                                       imaging::Rgb desktopColour);
+    // When the user's action began: the tick while the automatic change runs, else now.
+    std::chrono::steady_clock::time_point ActionStart() const;
 
     Environment& env_;
+    std::unique_ptr<PreviewPrefetcher> prefetcher_;
+    std::optional<std::chrono::steady_clock::time_point> tickStarted_;
 };
 
 }  // namespace mainwindow

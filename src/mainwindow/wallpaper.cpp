@@ -4,7 +4,9 @@
 
 #include "components/file_list_box_ex.h"
 #include "imaging/render/render.h"
+#include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
+#include "mainwindow/timing.h"
 #include "mainwindow/wall_paper_form.h"
 #include "mainwindow/window_title.h"
 #include "platform/desktop_service.h"
@@ -46,6 +48,7 @@ private:
 }  // namespace
 
 void TWallPaperForm::SetWallPaper(const std::string& path) {
+    const auto started = ActionStart();
     SetTrayIcon(":/icons/RED.png");
     ApplyingState applying([this] { SetTrayIcon(":/icons/BLUE.png"); });
 
@@ -73,8 +76,12 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     const imaging::RenderSettings settings = CurrentRenderSettings();
     // Loads, processes and writes the converted file (or keeps a plain BMP as it is); a picture
     // that cannot be read, or a file that cannot be written, ends the apply here.
+    // The picture just previewed is not read again while the file is unchanged.
+    const std::optional<FileStamp> stamp = StampOf(path);
+    const auto decoded = stamp ? Prefetcher().Decoded(path, *stamp) : nullptr;
     const imaging::WallpaperRender render =
-        imaging::RenderWallpaper(path, env_.paths.ConvertedWallpaper(), settings);
+        decoded ? imaging::RenderWallpaperFrom(*decoded, path, env_.paths.ConvertedWallpaper(), settings)
+                : imaging::RenderWallpaper(path, env_.paths.ConvertedWallpaper(), settings);
     DirectBmp = render.direct;
 
     WallFileName = path;
@@ -82,6 +89,7 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     applying.ShowNormalCursor();
     setWindowTitle(QString::fromStdString(kTitlePrefix + render.target));
     env_.desktop.SetDeskWallpaper(render.target);
+    LogTiming("apply", started, path);
     FNoWallpaper = false;
     SetTrayIcon(":/icons/BLUE.png");
     applying.Finished();
