@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QThread>
 #include <QToolButton>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "imaging/codecs/bmp_writer.h"
 #include "imaging/file_bytes.h"
 #include "imaging/render/render.h"
+#include "mainwindow/folder_tree.h"
 #include "mainwindow/preview_image.h"
 #include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
@@ -115,7 +118,6 @@ TEST_F(PrefetchTest, AStepToAPreparedPictureShowsTheBytesOfAPreviewMadeOnTheSpot
 TEST_F(PrefetchTest, APictureThatCannotBeReadFailsWhenTheUserReachesIt) {
     auto& form = Start(1);
     std::ofstream(PictureFolder() + "p1.jpg") << "not a picture";
-    form.ShellTreeView1->SetPath(PictureFolder());  // the same folder: nothing is re-read
     form.pmnReFaileReadClick();
     WaitForTheWorker(form);
     const std::string broken = form.FileListBoxEx1->EntryPath(1);
