@@ -3,6 +3,7 @@
 // read fails when the user reaches it as it does on the spot, a file that changed is read afresh,
 // and an apply of the picture just previewed uses the picture already decoded.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -34,18 +35,6 @@ using imaging::Rgb;
 using mainwindow::PreviewKey;
 
 constexpr Rgb kDesktop{0x12, 0x34, 0x56};
-
-Bitmap Stripes(int width, int height, int seed) {
-    Bitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            bitmap.SetPixel(x, y,
-                            Rgb{static_cast<std::uint8_t>(x * 7 + seed), static_cast<std::uint8_t>(y * 5),
-                                static_cast<std::uint8_t>((x + y) * seed)});
-        }
-    }
-    return bitmap;
-}
 
 Bitmap Shown(const mainwindow::TWallPaperForm& form) {
     const QImage image = form.Image1->Picture().convertToFormat(QImage::Format_RGB888);
