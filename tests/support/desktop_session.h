@@ -1,0 +1,48 @@
+#pragma once
+// A private desktop session for tests of real desktop components: its own HOME and XDG folders
+// (set in this process's environment, before anything reads them), a private Xvfb and a private
+// session bus. Programs started through it, and the services the bus starts on demand, carry a
+// marker in their environment; the destructor stops every process that carries it, by process id.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/x_session.h"
+
+namespace testsupport {
+
+class DesktopSession {
+public:
+    explicit DesktopSession(XSession::Options options = {});
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    bool Ok() const { return x_.Ok() && !busAddress_.empty(); }
+    const XSession& X() const { return x_; }
+    const std::string& Home() const { return home_; }
+    std::string ConfigHome() const { return home_ + "/.config"; }
+
+    // Starts a program in the session (output to LogFile()); it is stopped with the session.
+    pid_t Start(const std::vector<std::string>& argv);
+    // Runs a shell command in the session; its exit status (Capture: what it printed).
+    int Run(const std::string& command) const { return x_.Run(command); }
+    std::string Capture(const std::string& command) const { return x_.Capture(command); }
+    std::string LogFile() const { return home_ + "/session.log"; }
+
+    // Waits until a shell command succeeds; false after the timeout.
+    bool WaitFor(const std::string& command, int timeoutMs) const;
+
+private:
+    std::string home_;
+    std::string marker_;
+    bool prepared_ = false;  // the environment is the session's, before the display and the bus start
+    XSession x_;
+    std::string busAddress_;
+    pid_t bus_ = 0;
+    std::vector<pid_t> started_;
+};
+
+}  // namespace testsupport
