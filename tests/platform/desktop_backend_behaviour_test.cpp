@@ -22,7 +22,7 @@ class BehaviourSession : public testing::Environment {
 public:
     void SetUp() override {
         session = std::make_unique<testsupport::DesktopSession>();
-        ASSERT_TRUE(session->Ok());
+        testsupport::DesktopSession::Require(session->Ok(), "no display or bus");
         pictures.ours = session->Home() + "/ours.bmp";
         pictures.theirs = session->Home() + "/theirs.bmp";
         testsupport::WriteQuadrantBmp(pictures.ours);

@@ -98,7 +98,9 @@ TEST_P(DesktopBehaviourTest, StylesHandOverReadBackRemovalAndOtherProgramsChange
     backend.changeFromOutside(*desktop, pictures.theirs);
     EXPECT_TRUE(ProcessEventsUntil([&] { return !notices.empty(); })) << "no notice arrived";
     EXPECT_EQ(desktop->ReadDesktopString("Wallpaper", ""), pictures.theirs);
-    if (!notices.empty()) EXPECT_EQ(notices.back(), pictures.theirs);
+    if (!notices.empty()) {
+        EXPECT_EQ(notices.back(), pictures.theirs);
+    }
 }
 
 }  // namespace platformtest

@@ -25,7 +25,7 @@ class PlasmaSession : public testing::Environment {
 public:
     void SetUp() override {
         session = std::make_unique<DesktopSession>();
-        ASSERT_TRUE(session->Ok());
+        DesktopSession::Require(session->Ok(), "no display or bus");
         ::setenv("QT_QUICK_BACKEND", "software", 1);
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         ::setenv("QT_XCB_GL_INTEGRATION", "none", 1);
@@ -37,9 +37,9 @@ public:
         ::unsetenv("QT_QPA_PLATFORM");  // the shell draws on the display; the test itself stays headless
         session->Start({"plasmashell", "--no-respawn"});
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ASSERT_TRUE(session->WaitFor(Evaluate("print(desktops().length)"), 60000))
-            << "plasmashell did not start";
-        ASSERT_TRUE(session->WaitFor("xwininfo -root -children | grep -q '\"Desktop @'", 60000));
+        DesktopSession::Require(session->WaitFor(Evaluate("print(desktops().length)"), 90000),
+                                "plasmashell did not come on the bus");
+        DesktopSession::Require(session->WaitForWindow("plasmashell", 60000), "plasmashell showed no window");
         static int argc = 1;
         static char name[] = "kde_desktop_test";
         static char* argv[] = {name, nullptr};

@@ -21,16 +21,17 @@ class XfceSession : public testing::Environment {
 public:
     void SetUp() override {
         session = std::make_unique<DesktopSession>();
-        ASSERT_TRUE(session->Ok());
+        DesktopSession::Require(session->Ok(), "no display or bus");
         // Without a window manager xfdesktop needs the workspace properties to map its window.
         session->Run("xprop -root -f _NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
         session->Run("xprop -root -f _NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0");
         // No icons over the picture; read by xfdesktop when it starts.
-        ASSERT_EQ(session->Run("xfconf-query -c xfce4-desktop -p /desktop-icons/style --create -t int -s 0"),
-                  0);
+        DesktopSession::Require(
+            session->Run("xfconf-query -c xfce4-desktop -p /desktop-icons/style --create -t int -s 0") == 0,
+            "xfconf does not answer");
         session->Start({"xfdesktop", "--disable-wm-check"});
-        ASSERT_TRUE(session->WaitFor("xwininfo -root -children | grep -q '\"Desktop\"'", 20000))
-            << "xfdesktop showed no desktop window";
+        DesktopSession::Require(session->WaitForWindow("xfdesktop", 30000),
+                                "xfdesktop showed no desktop window");
         static int argc = 1;
         static char name[] = "xfce_desktop_test";
         static char* argv[] = {name, nullptr};
@@ -48,7 +49,8 @@ public:
 XfceSession* const kSession = static_cast<XfceSession*>(testing::AddGlobalTestEnvironment(new XfceSession));
 
 std::string Query(const std::string& property) {
-    std::string value = kSession->session->Capture("xfconf-query -c xfce4-desktop -p " + property + " 2>&1");
+    std::string value =
+        kSession->session->Capture("LC_ALL=C xfconf-query -c xfce4-desktop -p " + property + " 2>&1");
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,12 @@ std::vector<pid_t> MarkedProcesses(const std::string& entry) {
     }
     ::closedir(proc);
     return pids;
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 // Sets the session's folders and marker in this process's environment before anything reads them:
@@ -140,10 +147,23 @@ pid_t DesktopSession::Start(const std::vector<std::string>& argv) {
 bool DesktopSession::WaitFor(const std::string& command, int timeoutMs) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Run(command + " >/dev/null 2>&1") == 0) return true;
+        if (Run("sh -c " + ShellQuoted(command) + " >/dev/null 2>&1") == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+bool DesktopSession::WaitForWindow(const std::string& program, int timeoutMs) const {
+    const std::string windows = "xwininfo -root -children | grep -F '\"" + program + "\"' | awk '{print $1}'";
+    return WaitFor(
+        "for w in $(" + windows + "); do xwininfo -id $w | grep -q IsViewable && exit 0; done; exit 1",
+        timeoutMs);
+}
+
+void DesktopSession::Require(bool condition, const std::string& what) {
+    if (condition) return;
+    std::fprintf(stderr, "test session: %s\n", what.c_str());
+    std::exit(1);
 }
 
 }  // namespace testsupport

@@ -34,6 +34,13 @@ public:
 
     // Waits until a shell command succeeds; false after the timeout.
     bool WaitFor(const std::string& command, int timeoutMs) const;
+    // Waits until a top-level window whose class names the program is mapped (its title may be
+    // translated, its class is not).
+    bool WaitForWindow(const std::string& program, int timeoutMs) const;
+
+    // A failure in a test environment's set-up: says why and ends the test program, which gtest
+    // would otherwise count as skipped.
+    static void Require(bool condition, const std::string& what);
 
 private:
     std::string home_;

@@ -23,6 +23,8 @@ constexpr const char* kImagePlugin = "org.kde.image";
 constexpr const char* kColourPlugin = "org.kde.color";
 // The image plugin's FillMode when none is written: scaled and cropped.
 constexpr int kDefaultFillMode = 2;
+// A shell that is busy (just started, or on a loaded machine) may take long to answer a script.
+constexpr int kScriptReplyTimeoutMs = 60000;
 // The image plugin's colour around a picture when none is written.
 constexpr imaging::Rgb kDefaultColour{0, 0, 0};
 
@@ -162,7 +164,7 @@ void KdeDesktop::Evaluate(const std::string& script) {
                                                        QStringLiteral("org.kde.PlasmaShell"),
                                                        QStringLiteral("evaluateScript"));
     call.setArguments({QString::fromStdString(script)});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kScriptReplyTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         throw std::runtime_error("KDE Plasma のシェルが壁紙の変更を断りました: " +
                                  reply.errorMessage().toStdString());

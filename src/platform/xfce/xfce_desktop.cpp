@@ -93,7 +93,7 @@ XfceDesktop::XfceDesktop(QStringList monitors) : monitors_(std::move(monitors)) 
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.connect(kService, kPath, kInterface, QStringLiteral("PropertyChanged"), this,
-                SLOT(PropertyChanged(QString, QString, QDBusVariant)));
+                SLOT(PropertyChanged(QString, QString)));
     bus.connect(kService, kPath, kInterface, QStringLiteral("PropertyRemoved"), this,
                 SLOT(PropertyRemoved(QString, QString)));
     seen_ = Shown(Backdrops());
@@ -165,7 +165,7 @@ imaging::Rgb XfceDesktop::DesktopColour() {
     return ColourOf(backdrops.value(workspace + QStringLiteral("/rgba1"))).value_or(kDefaultDesktopColour);
 }
 
-void XfceDesktop::PropertyChanged(const QString& channel, const QString& property, const QDBusVariant&) {
+void XfceDesktop::PropertyChanged(const QString& channel, const QString& property) {
     if (channel == kChannel && property.startsWith(kBackdrop)) Changed();
 }
 

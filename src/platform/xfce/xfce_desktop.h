@@ -16,8 +16,6 @@
 
 #include "platform/desktop_service.h"
 
-class QDBusVariant;
-
 namespace platform {
 
 class XfceDesktop : public QObject, public DesktopService {
@@ -39,7 +37,9 @@ public:
     imaging::Rgb DesktopColour() override;
 
 private slots:
-    void PropertyChanged(const QString& channel, const QString& property, const QDBusVariant& value);
+    // The value that PropertyChanged carries is read afresh with the others; the slot takes the
+    // channel and the property only.
+    void PropertyChanged(const QString& channel, const QString& property);
     void PropertyRemoved(const QString& channel, const QString& property);
 
 private:
