@@ -21,7 +21,7 @@ struct SessionDesktop {
     const char* backend;
 };
 constexpr SessionDesktop kSessionDesktops[] = {
-    {"gnome", "gnome"}, {"kde", "kde"},   {"xfce", "xfce"},
+    {"gnome", "gnome"},         {"kde", "kde"},           {"xfce", "xfce"},
     {"x-cinnamon", "cinnamon"}, {"cinnamon", "cinnamon"}, {"mate", "mate"},
 };
 

@@ -80,8 +80,9 @@ std::string WaitForScreen(int displayMode) {
 const std::string kMonitor = "/backdrop/screen0/monitorscreen/workspace0";
 
 TEST(XfceDesktop, CreatesTheBackdropOfTheConnectedMonitorAndShowsEachStyle) {
-    ASSERT_EQ(Query(kMonitor + "/last-image").find("does not exist") != std::string::npos, true)
-        << "a fresh session has no backdrop yet";
+    // xfdesktop writes a backdrop of its own when it starts; without any, ours are created.
+    ASSERT_EQ(kSession->session->Run("xfconf-query -c xfce4-desktop -p /backdrop -r -R"), 0);
+    ASSERT_NE(Query(kMonitor + "/last-image").find("does not exist"), std::string::npos);
     const std::string picture = kSession->session->Home() + "/four quadrants.bmp";
     testsupport::WriteQuadrantBmp(picture);
     platform::XfceDesktop desktop({"screen"});
