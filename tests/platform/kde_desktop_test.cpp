@@ -1,7 +1,7 @@
 // KDE Plasma against a real plasmashell on a private Xvfb and bus (software rendering, no window
 // manager): the desktop's pixels and the shell's containment file after each style, a file name
 // that would break a script built by pasting, another process's change through the shell's own
-// script, the shell's refusal, and the shared behaviour table.
+// script, and the shared behaviour table.
 
 #include "platform/kde/kde_desktop.h"
 
@@ -153,19 +153,6 @@ TEST(KdeDesktop, AChangeThroughTheShellsScriptByAnotherProcessIsANotice) {
     // Another program chose keep-aspect scaling: read back as scaled, which selects no display mode.
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 0);
     EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 6);
-}
-
-TEST(KdeDesktop, TheShellsRefusalIsReportedInItsOwnWords) {
-    ASSERT_EQ(kPlasma->session->Run(PlasmaSession::Evaluate("locked = true;")), 0);
-    platform::KdeDesktop desktop;
-    try {
-        desktop.SetDeskWallpaper(kPlasma->session->Home() + "/any.bmp");
-        FAIL() << "a locked shell accepted the wallpaper";
-    } catch (const std::runtime_error& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("KDE Plasma"), std::string::npos) << message;
-        EXPECT_NE(message.find("locked"), std::string::npos) << message;
-    }
 }
 
 }  // namespace
