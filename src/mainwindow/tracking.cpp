@@ -18,6 +18,7 @@
 #include "mainwindow/window_title.h"
 #include "platform/desktop_service.h"
 #include "platform/program_paths.h"
+#include "platform/wallpaper_styles.h"
 
 namespace mainwindow {
 
@@ -43,9 +44,8 @@ void TWallPaperForm::ReadCurrentWallPaper() {
     FTileWallpaper = env_.desktop.ReadDesktopInteger("TileWallpaper");
     FWallpaperStyle = env_.desktop.ReadDesktopInteger("WallpaperStyle");
     // A changed choice runs rgDispClick (enabling rules and a preview); other pairs change nothing.
-    if (FTileWallpaper == 0 && FWallpaperStyle == 0) rgDisp->SetItemIndex(0);
-    if (FTileWallpaper == 1 && FWallpaperStyle == 0) rgDisp->SetItemIndex(1);
-    if (FTileWallpaper == 0 && FWallpaperStyle == 2) rgDisp->SetItemIndex(2);
+    const imaging::DisplayMode mode = platform::DisplayModeForPair({FTileWallpaper, FWallpaperStyle});
+    if (mode != imaging::DisplayMode::None) rgDisp->SetItemIndex(static_cast<int>(mode));
 
     std::string wallpaper = env_.desktop.ReadDesktopString("Wallpaper", platform::kNoWallpaper);
     FNoWallpaper = wallpaper == platform::kNoWallpaper;

@@ -11,6 +11,7 @@
 #include "mainwindow/window_title.h"
 #include "platform/desktop_service.h"
 #include "platform/message_sink.h"
+#include "platform/wallpaper_styles.h"
 
 namespace mainwindow {
 
@@ -52,20 +53,10 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     SetTrayIcon(":/icons/RED.png");
     ApplyingState applying([this] { SetTrayIcon(":/icons/BLUE.png"); });
 
-    switch (rgDisp->ItemIndex()) {
-        case 0:  // centre
-            FTileWallpaper = 0;
-            FWallpaperStyle = 0;
-            break;
-        case 1:  // tile
-            FTileWallpaper = 1;
-            FWallpaperStyle = 0;
-            break;
-        default:  // stretch, and nothing chosen
-            FTileWallpaper = 0;
-            FWallpaperStyle = 2;
-            break;
-    }
+    const platform::StylePair pair =
+        platform::PairForDisplayMode(static_cast<imaging::DisplayMode>(rgDisp->ItemIndex()));
+    FTileWallpaper = pair.tileWallpaper;
+    FWallpaperStyle = pair.wallpaperStyle;
     env_.desktop.WriteDesktopValue("TileWallpaper", std::to_string(FTileWallpaper));
     env_.desktop.WriteDesktopValue("WallpaperStyle", std::to_string(FWallpaperStyle));
     env_.desktop.BroadcastChange();  // WinIniChanged still sees the previous wallpaper here
@@ -104,8 +95,9 @@ void TWallPaperForm::sbChangeWallPaperClick() {
 void TWallPaperForm::sbNoPaperClick() {
     if (FNoWallpaper) return;
     FNoWallpaper = true;
-    env_.desktop.WriteDesktopValue("TileWallpaper", "0");
-    env_.desktop.WriteDesktopValue("WallpaperStyle", "0");
+    const platform::StylePair removal = platform::NoPictureStyle().pair;
+    env_.desktop.WriteDesktopValue("TileWallpaper", std::to_string(removal.tileWallpaper));
+    env_.desktop.WriteDesktopValue("WallpaperStyle", std::to_string(removal.wallpaperStyle));
     env_.desktop.WriteDesktopValue("Wallpaper", platform::kNoWallpaper);
     env_.desktop.BroadcastChange();
     setWindowTitle(QString::fromStdString(std::string(kTitlePrefix) + platform::kNoWallpaper));

@@ -4,10 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/desktop_backends.h"
 #include "platform/desktop_service.h"
-#include "platform/gnome/gnome_desktop.h"
-#include "platform/memory/memory_desktop.h"
-#include "platform/x11/x11_root_desktop.h"
 
 namespace platform {
 namespace {
@@ -17,34 +15,72 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
-// XDG_CURRENT_DESKTOP is a colon-separated list such as "ubuntu:GNOME" or "GNOME-Flashback:GNOME".
-bool SessionIsGnome() {
+// Which backend serves a desktop named in XDG_CURRENT_DESKTOP (compared without case).
+struct SessionDesktop {
+    const char* desktop;
+    const char* backend;
+};
+constexpr SessionDesktop kSessionDesktops[] = {
+    {"gnome", "gnome"},         {"kde", "kde"},           {"xfce", "xfce"},
+    {"x-cinnamon", "cinnamon"}, {"cinnamon", "cinnamon"}, {"mate", "mate"},
+};
+
+// The backend for the session's desktop: XDG_CURRENT_DESKTOP is a colon-separated list such as
+// "ubuntu:GNOME" or "X-Cinnamon"; the first entry with a backend wins. Nothing when none has one.
+const char* SessionBackend() {
     std::string desktops = Environment("XDG_CURRENT_DESKTOP");
     std::transform(desktops.begin(), desktops.end(), desktops.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return desktops.find("gnome") != std::string::npos;
+    std::size_t start = 0;
+    while (start <= desktops.size()) {
+        std::size_t end = desktops.find(':', start);
+        if (end == std::string::npos) end = desktops.size();
+        const std::string entry = desktops.substr(start, end - start);
+        for (const SessionDesktop& known : kSessionDesktops) {
+            if (entry == known.desktop) return known.backend;
+        }
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+std::string BuiltNames() {
+    std::string names;
+    for (const DesktopBackend& backend : BuiltDesktopBackends()) {
+        names += names.empty() ? "" : ", ";
+        names += backend.name;
+    }
+    return names;
+}
+
+// The backend when this build has it and it can run in this session.
+std::unique_ptr<DesktopService> OpenIfPossible(const char* name) {
+    const DesktopBackend* backend = FindDesktopBackend(name);
+    if (!backend) return nullptr;
+    try {
+        return backend->create();
+    } catch (const DesktopUnavailable&) {
+        return nullptr;
+    }
 }
 
 }  // namespace
 
 std::unique_ptr<DesktopService> CreateDesktopService() {
     const std::string forced = Environment("KELVANE_DESKTOP");
-    if (forced == "x11") return std::make_unique<X11RootDesktop>();
-    if (forced == "gnome") return std::make_unique<GnomeDesktop>();
-    if (forced == "memory") return std::make_unique<MemoryDesktop>();
     if (!forced.empty()) {
-        throw DesktopUnavailable("KELVANE_DESKTOP の値「" + forced +
-                                 "」は使えません（x11, gnome, memory のいずれか）");
+        if (const DesktopBackend* backend = FindDesktopBackend(forced)) return backend->create();
+        throw DesktopUnavailable("KELVANE_DESKTOP の値「" + forced + "」は使えません（" + BuiltNames() +
+                                 " のいずれか）");
     }
-    if (SessionIsGnome() && GnomeDesktop::SchemaInstalled()) return std::make_unique<GnomeDesktop>();
+    if (const char* backend = SessionBackend()) {
+        if (std::unique_ptr<DesktopService> desktop = OpenIfPossible(backend)) return desktop;
+    }
     if (!Environment("DISPLAY").empty()) {
-        try {
-            return std::make_unique<X11RootDesktop>();
-        } catch (const DesktopUnavailable&) {
-            // The display named cannot be reached; no desktop to draw on.
-        }
+        // An unreachable display leaves no desktop to draw on.
+        if (std::unique_ptr<DesktopService> x11 = OpenIfPossible("x11")) return x11;
     }
-    return std::make_unique<MemoryDesktop>();
+    return FindDesktopBackend("memory")->create();
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // What the program may ask of the desktop: the stand-in for the registry key
 // "Control Panel\Desktop", Win.ini's [Desktop] section, the wallpaper call, the change notice
-// and the screen-saver query. Backends: X11RootDesktop (any X server), GnomeDesktop (GSettings),
-// MemoryDesktop (tests). "(なし)" marks "no wallpaper" everywhere.
+// and the screen-saver query. The backends (one folder each) are listed in desktop_backends.h.
+// "(なし)" marks "no wallpaper" everywhere.
 
 #include <functional>
 #include <memory>
@@ -49,9 +49,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Chooses the backend: KELVANE_DESKTOP (x11, gnome, memory) when set, else detected from the
-// session (XDG_CURRENT_DESKTOP, then any X display); memory when nothing else is there.
-// Throws DesktopUnavailable when KELVANE_DESKTOP names a backend that cannot run here.
+// Chooses among the backends this build has (kelvane_desktop): KELVANE_DESKTOP (x11, gnome, kde, …)
+// when set, else detected from the session (XDG_CURRENT_DESKTOP, then any X display); memory when
+// nothing else is there. Throws DesktopUnavailable when KELVANE_DESKTOP names a backend that this
+// build lacks or that cannot run here.
 std::unique_ptr<DesktopService> CreateDesktopService();
 
 }  // namespace platform

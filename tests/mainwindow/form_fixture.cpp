@@ -30,8 +30,10 @@ int FakeRandom::Draw(int n) {
     return ((value % n) + n) % n;
 }
 
-FormFixture::FormFixture()
-    : env{desktop,
+FormFixture::FormFixture() : FormFixture(desktop) {}
+
+FormFixture::FormFixture(platform::DesktopService& desktopService)
+    : env{desktopService,
           notificationArea,
           messages,
           clock,

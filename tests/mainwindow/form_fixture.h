@@ -55,6 +55,8 @@ public:
 class FormFixture : public ::testing::Test {
 protected:
     FormFixture();
+    // The window on another desktop backend (a real one started by the test); `desktop` stays unused.
+    explicit FormFixture(platform::DesktopService& desktopService);
     ~FormFixture() override;
 
     // Builds the main window (layout, tray icon, FormCreate). Call once per test.

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/desktop_service.h"
-#include "platform/gnome/gnome_desktop.h"
+#include "platform/gsettings/gsettings_desktop.h"
 #include "platform/memory/memory_desktop.h"
 #include "platform/x11/x11_root_desktop.h"
 #include "scoped_env.h"
@@ -22,7 +22,7 @@ Backend Chosen() {
         std::unique_ptr<platform::DesktopService> service = platform::CreateDesktopService();
         if (dynamic_cast<platform::MemoryDesktop*>(service.get())) return Backend::Memory;
         if (dynamic_cast<platform::X11RootDesktop*>(service.get())) return Backend::X11;
-        if (dynamic_cast<platform::GnomeDesktop*>(service.get())) return Backend::Gnome;
+        if (dynamic_cast<platform::GSettingsDesktop*>(service.get())) return Backend::Gnome;
     } catch (const platform::DesktopUnavailable&) {
         return Backend::Refused;
     }

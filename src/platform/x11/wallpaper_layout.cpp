@@ -8,23 +8,17 @@
 
 namespace platform {
 
-WallpaperLayout LayoutFromStylePair(int tileWallpaper, int wallpaperStyle) {
-    if (tileWallpaper == 1) return WallpaperLayout::Tile;
-    if (wallpaperStyle == 2) return WallpaperLayout::Stretch;
-    return WallpaperLayout::Centre;
-}
-
-imaging::Bitmap LayOutWallpaper(imaging::Bitmap picture, WallpaperLayout layout, imaging::Size screen,
+imaging::Bitmap LayOutWallpaper(imaging::Bitmap picture, imaging::DisplayMode layout, imaging::Size screen,
                                 imaging::Rgb desktopColour) {
     imaging::Bitmap result(screen.width, screen.height);
     result.Fill(desktopColour);
     if (picture.Empty() || result.Empty()) return result;
 
-    if (layout == WallpaperLayout::Stretch) {
+    if (layout == imaging::DisplayMode::Stretch) {
         imaging::SmoothStretch(picture, screen.width, screen.height);
         return picture;
     }
-    if (layout == WallpaperLayout::Tile) {
+    if (layout == imaging::DisplayMode::Tile) {
         for (int y = 0; y < screen.height; ++y) {
             const std::uint8_t* source = picture.Row(y % picture.Height());
             std::uint8_t* target = result.Row(y);

@@ -9,6 +9,7 @@
 #include "fileio/read_file.h"
 #include "imaging/codecs/bmp_reader.h"
 #include "platform/session_screen_saver.h"
+#include "platform/wallpaper_styles.h"
 #include "platform/x11/root_pixmap.h"
 #include "platform/x11/wallpaper_layout.h"
 
@@ -115,8 +116,8 @@ imaging::Rgb X11RootDesktop::DesktopColour() { return kDefaultDesktopColour; }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
     imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
-    const WallpaperLayout layout =
-        LayoutFromStylePair(ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle"));
+    const imaging::DisplayMode layout =
+        DrawnDisplayMode({ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")});
     RootPixmapPublisher publisher(displayName_);
     imaging::Bitmap screen =
         LayOutWallpaper(std::move(picture), layout, publisher.ScreenSize(), DesktopColour());

@@ -1,25 +1,10 @@
-#include "platform/gnome/background_values.h"
+#include "platform/gsettings/gsettings_colour.h"
 
 #include <array>
 #include <cctype>
 
 namespace platform {
 namespace {
-
-struct OptionPair {
-    const char* options;
-    StylePair pair;
-};
-
-constexpr std::array<OptionPair, 7> kOptions{{
-    {"centered", {0, 0}},
-    {"wallpaper", {1, 0}},
-    {"stretched", {0, 2}},
-    {"scaled", {0, 6}},
-    {"zoom", {0, 10}},
-    {"spanned", {0, 22}},
-    {"none", {0, 0}},
-}};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -29,24 +14,6 @@ int HexDigit(char c) {
 }
 
 }  // namespace
-
-std::string PictureOptionsForPair(StylePair pair) {
-    if (pair.tileWallpaper == 1) return "wallpaper";
-    for (const OptionPair& entry : kOptions) {
-        if (entry.pair.tileWallpaper == 0 && entry.pair.wallpaperStyle == pair.wallpaperStyle &&
-            entry.pair.wallpaperStyle != 0) {
-            return entry.options;
-        }
-    }
-    return "centered";
-}
-
-StylePair PairForPictureOptions(const std::string& options) {
-    for (const OptionPair& entry : kOptions) {
-        if (options == entry.options) return entry.pair;
-    }
-    return {};
-}
 
 std::optional<imaging::Rgb> ParseColour(const std::string& text) {
     if (text.empty() || text.front() != '#') return std::nullopt;

@@ -1,17 +1,16 @@
-#include "platform/gnome/gnome_desktop.h"
+#include "platform/gsettings/gsettings_desktop.h"
 
 #include <gio/gio.h>
 
 #include <filesystem>
 
-#include "platform/gnome/background_values.h"
+#include "platform/gsettings/gsettings_colour.h"
 #include "platform/profile_integer.h"
 #include "platform/session_screen_saver.h"
+#include "platform/wallpaper_styles.h"
 
 namespace platform {
 namespace {
-
-constexpr const char* kSchema = "org.gnome.desktop.background";
 
 // Owns one GLib allocation.
 struct GFreeGuard {
@@ -19,9 +18,9 @@ struct GFreeGuard {
     ~GFreeGuard() { g_free(memory); }
 };
 
-GSettingsSchema* LookUpSchema() {
+GSettingsSchema* LookUpSchema(const char* id) {
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    return source ? g_settings_schema_source_lookup(source, kSchema, TRUE) : nullptr;
+    return source ? g_settings_schema_source_lookup(source, id, TRUE) : nullptr;
 }
 
 std::string FileUri(const std::string& path) {
@@ -41,16 +40,17 @@ std::string PathOfUri(const std::string& uri) {
 
 }  // namespace
 
-bool GnomeDesktop::SchemaInstalled() {
-    GSettingsSchema* schema = LookUpSchema();
+bool GSettingsDesktop::SchemaInstalled(const BackgroundSchema& background) {
+    GSettingsSchema* schema = LookUpSchema(background.id);
     if (!schema) return false;
     g_settings_schema_unref(schema);
     return true;
 }
 
-GnomeDesktop::GnomeDesktop() {
-    GSettingsSchema* schema = LookUpSchema();
-    if (!schema) throw DesktopUnavailable(std::string("GSettings のスキーマ ") + kSchema + " がありません");
+GSettingsDesktop::GSettingsDesktop(const BackgroundSchema& background) : schema_(background) {
+    GSettingsSchema* schema = LookUpSchema(schema_.id);
+    if (!schema)
+        throw DesktopUnavailable(std::string("GSettings のスキーマ ") + schema_.id + " がありません");
     hasDarkUri_ = g_settings_schema_has_key(schema, "picture-uri-dark");
     settings_ = g_settings_new_full(schema, nullptr, nullptr);
     g_settings_schema_unref(schema);
@@ -59,12 +59,12 @@ GnomeDesktop::GnomeDesktop() {
     seen_ = Current();
 }
 
-GnomeDesktop::~GnomeDesktop() {
+GSettingsDesktop::~GSettingsDesktop() {
     g_signal_handler_disconnect(settings_, changedHandler_);
     g_object_unref(settings_);
 }
 
-void GnomeDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
+void GSettingsDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
     const int number = ParseProfileInteger(value).value_or(-1);
     if (name == "TileWallpaper") {
         writtenTile_ = number;
@@ -72,7 +72,7 @@ void GnomeDesktop::WriteDesktopValue(const std::string& name, const std::string&
         writtenStyle_ = number;
     } else if (name == "Wallpaper") {
         if (value == kNoWallpaper) {
-            Set("picture-options", "none");
+            RemovePicture();
         } else {
             SetPicture(value);
         }
@@ -81,26 +81,27 @@ void GnomeDesktop::WriteDesktopValue(const std::string& name, const std::string&
     }
 }
 
-std::string GnomeDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
+std::string GSettingsDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
     if (name == "Wallpaper") {
-        if (Get("picture-options") == "none") return kNoWallpaper;
-        std::string uri = Get("picture-uri");
-        return uri.empty() ? defaultValue : PathOfUri(uri);
+        if (ShowsNoPicture()) return kNoWallpaper;
+        std::string picture = Get(schema_.pictureKey);
+        if (picture.empty()) return defaultValue;
+        return schema_.pictureIsUri ? PathOfUri(picture) : picture;
     }
     const int number = ReadDesktopInteger(name);
     return number == -1 ? defaultValue : std::to_string(number);
 }
 
-int GnomeDesktop::ReadDesktopInteger(const std::string& name) {
-    const StylePair shown = PairForPictureOptions(Get("picture-options"));
+int GSettingsDesktop::ReadDesktopInteger(const std::string& name) {
+    const StylePair shown = PairForGnomeOptions(Get("picture-options"));
     if (name == "TileWallpaper") return writtenTile_.value_or(shown.tileWallpaper);
     if (name == "WallpaperStyle") return writtenStyle_.value_or(shown.wallpaperStyle);
     return -1;
 }
 
-void GnomeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
+void GSettingsDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     if (bmpPath.empty()) {
-        Set("picture-options", "none");
+        RemovePicture();
     } else {
         SetPicture(bmpPath);
     }
@@ -109,49 +110,68 @@ void GnomeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     Notify();
 }
 
-void GnomeDesktop::BroadcastChange() { Notify(); }
+void GSettingsDesktop::BroadcastChange() { Notify(); }
 
-void GnomeDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+void GSettingsDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
 
-bool GnomeDesktop::ScreenSaverRunning() {
-    return SessionScreenSaverActive(ScreenSaverServices::GnomeOnly).value_or(false);
+bool GSettingsDesktop::ScreenSaverRunning() {
+    return SessionScreenSaverActive(schema_.screenSaver).value_or(false);
 }
 
-imaging::Rgb GnomeDesktop::DesktopColour() {
+imaging::Rgb GSettingsDesktop::DesktopColour() {
     return ParseColour(Get("primary-color")).value_or(kDefaultDesktopColour);
 }
 
-void GnomeDesktop::OnChanged(_GSettings*, const char*, void* self) {
-    static_cast<GnomeDesktop*>(self)->SettingsChanged();
+void GSettingsDesktop::OnChanged(_GSettings*, const char*, void* self) {
+    static_cast<GSettingsDesktop*>(self)->SettingsChanged();
 }
 
-std::string GnomeDesktop::Get(const char* key) const {
+std::string GSettingsDesktop::Get(const char* key) const {
     gchar* value = g_settings_get_string(settings_, key);
     GFreeGuard guard{value};
     return value ? value : "";
 }
 
-void GnomeDesktop::Set(const char* key, const std::string& value) {
+void GSettingsDesktop::Set(const char* key, const std::string& value) {
     writing_ = true;
     g_settings_set_string(settings_, key, value.c_str());
     writing_ = false;
 }
 
 // The picture in the style pair last written (the one shown when none was written).
-void GnomeDesktop::SetPicture(const std::string& path) {
-    const std::string uri = FileUri(path);
-    Set("picture-uri", uri);
-    if (hasDarkUri_) Set("picture-uri-dark", uri);
-    const StylePair shown = PairForPictureOptions(Get("picture-options"));
-    Set("picture-options", PictureOptionsForPair({writtenTile_.value_or(shown.tileWallpaper),
-                                                  writtenStyle_.value_or(shown.wallpaperStyle)}));
+void GSettingsDesktop::SetPicture(const std::string& path) {
+    if (schema_.pictureIsUri) {
+        const std::string uri = FileUri(path);
+        Set(schema_.pictureKey, uri);
+        if (hasDarkUri_) Set("picture-uri-dark", uri);
+    } else {
+        std::error_code error;
+        Set(schema_.pictureKey, std::filesystem::absolute(path, error).string());
+    }
+    const StylePair shown = PairForGnomeOptions(Get("picture-options"));
+    const StylePair pair{writtenTile_.value_or(shown.tileWallpaper),
+                         writtenStyle_.value_or(shown.wallpaperStyle)};
+    Set("picture-options", StyleForPair(pair).gnomeOptions);
 }
 
-GnomeDesktop::Snapshot GnomeDesktop::Current() const {
-    return {Get("picture-uri"), Get("picture-options"), Get("primary-color")};
+void GSettingsDesktop::RemovePicture() {
+    if (schema_.hasNoneOption) {
+        Set("picture-options", NoPictureStyle().gnomeOptions);
+    } else {
+        Set(schema_.pictureKey, "");
+    }
 }
 
-void GnomeDesktop::SettingsChanged() {
+bool GSettingsDesktop::ShowsNoPicture() const {
+    if (schema_.hasNoneOption) return Get("picture-options") == NoPictureStyle().gnomeOptions;
+    return Get(schema_.pictureKey).empty();
+}
+
+GSettingsDesktop::Snapshot GSettingsDesktop::Current() const {
+    return {Get(schema_.pictureKey), Get("picture-options"), Get("primary-color")};
+}
+
+void GSettingsDesktop::SettingsChanged() {
     if (writing_) return;
     Snapshot now = Current();
     if (now == seen_) return;  // the echo of our own write, or a key we do not show
@@ -164,7 +184,7 @@ void GnomeDesktop::SettingsChanged() {
     Notify();
 }
 
-void GnomeDesktop::Notify() {
+void GSettingsDesktop::Notify() {
     std::vector<Listener> listeners = listeners_;  // a listener may subscribe another
     for (const Listener& listener : listeners) listener();
 }

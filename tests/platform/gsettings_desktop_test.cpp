@@ -1,4 +1,4 @@
-#include "platform/gnome/gnome_desktop.h"
+#include "platform/gsettings/gsettings_desktop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,24 +8,26 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/gsettings/gsettings_colour.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 
 namespace {
 
-using platform::GnomeDesktop;
+using platform::BackgroundSchema;
+using platform::GSettingsDesktop;
 using platformtest::TempFolder;
 
 // GSettings picks its backend and its folders once per process, so every test of this program
 // shares one keyfile backend in one temporary configuration folder, set up before first use.
-class GnomeSettingsEnvironment : public testing::Environment {
+class GSettingsEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
         ::setenv("XDG_CONFIG_HOME", folder_.File("config").c_str(), 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvane-test-bus", 1);
         static int argc = 1;
-        static char name[] = "gnome_desktop_test";
+        static char name[] = "gsettings_desktop_test";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -36,12 +38,43 @@ private:
     std::unique_ptr<QCoreApplication> app_;
 };
 
-const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new GnomeSettingsEnvironment);
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new GSettingsEnvironment);
+
+}  // namespace
+
+namespace platform {
+// Test names say which schema; gtest would print its bytes.
+void PrintTo(const BackgroundSchema& schema, std::ostream* out) { *out << schema.id; }
+}  // namespace platform
+
+namespace {
+
+// Every desktop served through GSettings, with the picture key as another process reads it.
+class GSettingsDesktopTest : public testing::TestWithParam<BackgroundSchema> {
+protected:
+    const BackgroundSchema& Schema() const { return GetParam(); }
+    // What the picture key holds for a path: its file URI or the path itself.
+    std::string PictureValue(const std::string& path, const std::string& escapedName) const {
+        if (!Schema().pictureIsUri) return path;
+        return "file://" + path.substr(0, path.rfind('/') + 1) + escapedName;
+    }
+    std::string OutsideValue(const std::string& key) const;
+    void SetOutside(const std::string& key, const std::string& value) const;
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GSettingsDesktopTest,
+                         testing::Values(platform::kGnomeBackground, platform::kCinnamonBackground,
+                                         platform::kMateBackground),
+                         [](const testing::TestParamInfo<BackgroundSchema>& info) {
+                             return std::string(info.param.id) == platform::kGnomeBackground.id ? "Gnome"
+                                    : info.param.pictureIsUri                                   ? "Cinnamon"
+                                                                                                : "Mate";
+                         });
 
 // What another process sees: `gsettings get` of a background key, without the quotes.
-std::string OutsideValue(const std::string& key) {
+std::string GSettingsDesktopTest::OutsideValue(const std::string& key) const {
     std::string text;
-    if (FILE* pipe = ::popen(("gsettings get org.gnome.desktop.background " + key).c_str(), "r")) {
+    if (FILE* pipe = ::popen(("gsettings get " + std::string(Schema().id) + " " + key).c_str(), "r")) {
         char buffer[4096];
         while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
         ::pclose(pipe);
@@ -51,9 +84,10 @@ std::string OutsideValue(const std::string& key) {
     return text;
 }
 
-void SetOutside(const std::string& key, const std::string& value) {
+void GSettingsDesktopTest::SetOutside(const std::string& key, const std::string& value) const {
     ASSERT_EQ(
-        std::system(("gsettings set org.gnome.desktop.background " + key + " \"" + value + "\"").c_str()), 0);
+        std::system(("gsettings set " + std::string(Schema().id) + " " + key + " \"" + value + "\"").c_str()),
+        0);
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done) {
@@ -66,8 +100,8 @@ bool ProcessEventsUntil(const std::function<bool()>& done) {
     return true;
 }
 
-TEST(GnomeDesktop, HandsOverPicturesInEachStyleAndReadsThemBack) {
-    ASSERT_TRUE(GnomeDesktop::SchemaInstalled());
+TEST_P(GSettingsDesktopTest, HandsOverPicturesInEachStyleAndReadsThemBack) {
+    ASSERT_TRUE(GSettingsDesktop::SchemaInstalled(Schema()));
     TempFolder pictures;
     // A name that must be escaped in a URI.
     const std::string path = pictures.File("花 の#壁紙.bmp");
@@ -77,7 +111,7 @@ TEST(GnomeDesktop, HandsOverPicturesInEachStyleAndReadsThemBack) {
         const char* options;
     };
     const Case cases[] = {{"0", "0", "centered"}, {"1", "0", "wallpaper"}, {"0", "2", "stretched"}};
-    GnomeDesktop desktop;
+    GSettingsDesktop desktop(Schema());
     int notices = 0;
     desktop.Subscribe([&] { ++notices; });
     for (const Case& c : cases) {
@@ -91,14 +125,16 @@ TEST(GnomeDesktop, HandsOverPicturesInEachStyleAndReadsThemBack) {
         EXPECT_EQ(notices, before + 1) << "the notice comes inside the call";
         EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), path);
         EXPECT_EQ(OutsideValue("picture-options"), c.options);
-        EXPECT_EQ(OutsideValue("picture-uri"),
-                  "file://" + pictures.Path() + "/%E8%8A%B1%20%E3%81%AE%23%E5%A3%81%E7%B4%99.bmp");
-        EXPECT_EQ(OutsideValue("picture-uri-dark"), OutsideValue("picture-uri"));
+        EXPECT_EQ(OutsideValue(Schema().pictureKey),
+                  PictureValue(path, "%E8%8A%B1%20%E3%81%AE%23%E5%A3%81%E7%B4%99.bmp"));
+        if (Schema().id == platform::kGnomeBackground.id) {
+            EXPECT_EQ(OutsideValue("picture-uri-dark"), OutsideValue("picture-uri"));
+        }
     }
 }
 
-TEST(GnomeDesktop, RemovalIsPictureOptionsNoneAndTheStyleWaitsForTheHandOver) {
-    GnomeDesktop desktop;
+TEST_P(GSettingsDesktopTest, RemovalShowsNoPictureAndTheStyleWaitsForTheHandOver) {
+    GSettingsDesktop desktop(Schema());
     const std::string path = "/usr/share/backgrounds/kelvane-test.bmp";
     desktop.WriteDesktopValue("TileWallpaper", "1");
     desktop.WriteDesktopValue("WallpaperStyle", "0");
@@ -116,7 +152,11 @@ TEST(GnomeDesktop, RemovalIsPictureOptionsNoneAndTheStyleWaitsForTheHandOver) {
     desktop.BroadcastChange();
     desktop.SetDeskWallpaper("");
     EXPECT_EQ(seen, (std::vector<std::string>{"(なし)", "(なし)"}));
-    EXPECT_EQ(OutsideValue("picture-options"), "none");
+    if (Schema().hasNoneOption) {
+        EXPECT_EQ(OutsideValue("picture-options"), "none");
+    } else {
+        EXPECT_EQ(OutsideValue(Schema().pictureKey), "");
+    }
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 0);
     EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 0);
 
@@ -126,19 +166,21 @@ TEST(GnomeDesktop, RemovalIsPictureOptionsNoneAndTheStyleWaitsForTheHandOver) {
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), path);
 }
 
-TEST(GnomeDesktop, AnotherProcessesChangesArriveAsNotices) {
-    GnomeDesktop desktop;
+TEST_P(GSettingsDesktopTest, AnotherProcessesChangesArriveAsNotices) {
+    GSettingsDesktop desktop(Schema());
     desktop.WriteDesktopValue("TileWallpaper", "1");
     desktop.WriteDesktopValue("WallpaperStyle", "0");
     int notices = 0;
     desktop.Subscribe([&] { ++notices; });
+    const std::string elsewhere =
+        Schema().pictureIsUri ? "file:///elsewhere/picture%20one.jpg" : "/elsewhere/picture one.jpg";
     struct Change {
-        const char* key;
-        const char* value;
+        std::string key;
+        std::string value;
         std::function<void()> check;
     };
-    const Change changes[] = {
-        {"picture-uri", "file:///elsewhere/picture%20one.jpg",
+    std::vector<Change> changes{
+        {Schema().pictureKey, elsewhere,
          [&] { EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "/elsewhere/picture one.jpg"); }},
         {"picture-options", "scaled",
          [&] {
@@ -147,16 +189,23 @@ TEST(GnomeDesktop, AnotherProcessesChangesArriveAsNotices) {
              EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 6);
          }},
         {"picture-options", "spanned", [&] { EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 22); }},
-        {"picture-uri", "https://example.org/picture.jpg",
-         [&] { EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "https://example.org/picture.jpg"); }},
-        {"picture-options", "none", [&] { EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "(なし)"); }},
         {"primary-color", "#102030",
          [&] {
              EXPECT_EQ(desktop.DesktopColour(), (imaging::Rgb{0x10, 0x20, 0x30}));
          }},
     };
+    if (Schema().pictureIsUri) {
+        changes.push_back({"picture-uri", "https://example.org/picture.jpg", [&] {
+                               EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""),
+                                         "https://example.org/picture.jpg");
+                           }});
+    }
+    const std::string noPictureKey = Schema().hasNoneOption ? "picture-options" : Schema().pictureKey;
+    const std::string noPictureValue = Schema().hasNoneOption ? "none" : "";
+    changes.push_back({noPictureKey, noPictureValue,
+                       [&] { EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "(なし)"); }});
     for (const Change& change : changes) {
-        SCOPED_TRACE(std::string(change.key) + " " + change.value);
+        SCOPED_TRACE(change.key + " " + change.value);
         const int before = notices;
         SetOutside(change.key, change.value);
         EXPECT_TRUE(ProcessEventsUntil([&] { return notices > before; })) << "no notice arrived";
@@ -167,17 +216,41 @@ TEST(GnomeDesktop, AnotherProcessesChangesArriveAsNotices) {
     // notice after it is the one of the picture.
     const int before = notices;
     SetOutside("picture-opacity", "50");
-    SetOutside("picture-uri", "file:///after/opacity.bmp");
+    SetOutside(Schema().pictureKey,
+               Schema().pictureIsUri ? "file:///after/opacity.bmp" : "/after/opacity.bmp");
     EXPECT_TRUE(ProcessEventsUntil([&] { return notices > before; }));
     EXPECT_EQ(notices, before + 1);
-    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "(なし)") << "picture-options is still none";
-    SetOutside("picture-options", "centered");
-    EXPECT_TRUE(ProcessEventsUntil([&] { return notices > before + 1; }));
+    if (Schema().hasNoneOption) {
+        EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "(なし)") << "picture-options is still none";
+        SetOutside("picture-options", "centered");
+        EXPECT_TRUE(ProcessEventsUntil([&] { return notices > before + 1; }));
+    }
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "/after/opacity.bmp");
 }
 
-TEST(GnomeDesktop, ScreenSaverWithoutASessionBusIsNotRunning) {
-    GnomeDesktop desktop;
+TEST(GSettingsColour, Colours) {
+    struct Case {
+        const char* text;
+        std::optional<imaging::Rgb> colour;
+    };
+    const Case cases[] = {
+        {"#023c88", imaging::Rgb{0x02, 0x3c, 0x88}},
+        {"#F0a", imaging::Rgb{0xff, 0x00, 0xaa}},
+        {"#ffff80000000", imaging::Rgb{0xff, 0x80, 0x00}},
+        {"023c88", std::nullopt},
+        {"#023c8", std::nullopt},
+        {"#02zc88", std::nullopt},
+        {"", std::nullopt},
+        {"#", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::ParseColour(c.text), c.colour);
+    }
+}
+
+TEST_P(GSettingsDesktopTest, ScreenSaverWithoutASessionBusIsNotRunning) {
+    GSettingsDesktop desktop(Schema());
     EXPECT_FALSE(desktop.ScreenSaverRunning());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The desktop of a GNOME session: the [Desktop] values are the GSettings keys of
-// org.gnome.desktop.background. Wallpaper is picture-uri as a file path (picture-uri-dark is
-// written too where the schema has it), "(なし)" is picture-options "none", and the style pair
-// maps to picture-options (see background_values.h). As the registry does until the wallpaper call,
+// The desktop of a GNOME, Cinnamon or MATE session: the [Desktop] values are the GSettings keys of
+// the desktop's background schema (background_schemas.h). Wallpaper is the picture key as a file path
+// (picture-uri-dark is written too where the schema has it), "(なし)" is picture-options "none" (or,
+// where the schema has no "none", an empty picture), and the style pair maps to picture-options
+// through the style table (wallpaper_styles.h). As the registry does until the wallpaper call,
 // a written style pair is held and takes effect when a picture is handed over. Change notices: the
 // GSettings "changed" signal, which arrives through the GLib main loop that Qt runs.
 
@@ -11,21 +12,22 @@
 #include <vector>
 
 #include "platform/desktop_service.h"
+#include "platform/gsettings/background_schemas.h"
 
 struct _GSettings;
 
 namespace platform {
 
-class GnomeDesktop : public DesktopService {
+class GSettingsDesktop : public DesktopService {
 public:
     // Throws DesktopUnavailable when the schema is not installed.
-    GnomeDesktop();
-    ~GnomeDesktop() override;
-    GnomeDesktop(const GnomeDesktop&) = delete;
-    GnomeDesktop& operator=(const GnomeDesktop&) = delete;
+    explicit GSettingsDesktop(const BackgroundSchema& schema);
+    ~GSettingsDesktop() override;
+    GSettingsDesktop(const GSettingsDesktop&) = delete;
+    GSettingsDesktop& operator=(const GSettingsDesktop&) = delete;
 
-    // True when org.gnome.desktop.background is installed (probing never aborts, unlike opening it).
-    static bool SchemaInstalled();
+    // True when the schema is installed (probing never aborts, unlike opening it).
+    static bool SchemaInstalled(const BackgroundSchema& schema);
 
     void WriteDesktopValue(const std::string& name, const std::string& value) override;
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
@@ -48,10 +50,13 @@ private:
     std::string Get(const char* key) const;
     void Set(const char* key, const std::string& value);
     void SetPicture(const std::string& path);
+    void RemovePicture();
+    bool ShowsNoPicture() const;
     Snapshot Current() const;
     void SettingsChanged();
     void Notify();
 
+    BackgroundSchema schema_;
     _GSettings* settings_ = nullptr;
     unsigned long changedHandler_ = 0;
     bool hasDarkUri_ = false;

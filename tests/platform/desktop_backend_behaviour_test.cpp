@@ -1,0 +1,97 @@
+// The shared behaviour over every backend that a private session starts in a moment: the in-memory
+// desktop, the X11 root, GNOME, Cinnamon and MATE through GSettings, and XFCE through a real xfconfd.
+// KDE Plasma's instance is in kde_desktop_test.cpp, with the shell it needs.
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "desktop_behaviour.h"
+#include "platform/gsettings/gsettings_desktop.h"
+#include "platform/memory/memory_desktop.h"
+#include "platform/x11/x11_root_desktop.h"
+#include "platform/xfce/xfce_desktop.h"
+#include "support/desktop_session.h"
+#include "support/screen_shot.h"
+
+namespace {
+
+using platformtest::BackendCase;
+
+// One session for the whole program: GSettings chooses its folders once per process.
+class BehaviourSession : public testing::Environment {
+public:
+    void SetUp() override {
+        session = std::make_unique<testsupport::DesktopSession>();
+        testsupport::DesktopSession::Require(session->Ok(), "no display or bus");
+        pictures.ours = session->Home() + "/ours.bmp";
+        pictures.theirs = session->Home() + "/theirs.bmp";
+        testsupport::WriteQuadrantBmp(pictures.ours);
+        testsupport::WriteQuadrantBmp(pictures.theirs);
+        static int argc = 1;
+        static char name[] = "desktop_backend_behaviour_test";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    void TearDown() override {
+        app.reset();
+        session.reset();
+    }
+
+    std::unique_ptr<testsupport::DesktopSession> session;
+    std::unique_ptr<QCoreApplication> app;
+    platformtest::BehaviourPictures pictures;
+};
+
+BehaviourSession* const kSession =
+    static_cast<BehaviourSession*>(testing::AddGlobalTestEnvironment(new BehaviourSession));
+
+void Shell(const std::string& command) { ASSERT_EQ(kSession->session->Run(command), 0) << command; }
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+BackendCase GSettingsCase(const std::string& name, const platform::BackgroundSchema& schema) {
+    return {
+        name, [&schema] { return std::make_unique<platform::GSettingsDesktop>(schema); },
+        [&schema](platform::DesktopService&, const std::string& path) {
+            const std::string value = schema.pictureIsUri ? "file://" + path : path;
+            Shell("gsettings set " + std::string(schema.id) + " " + schema.pictureKey + " " + Quoted(value));
+        }};
+}
+
+std::vector<BackendCase> Cases() {
+    std::vector<BackendCase> cases{
+        {"Memory", [] { return std::make_unique<platform::MemoryDesktop>(); },
+         [](platform::DesktopService& desktop, const std::string& path) {
+             auto& memory = dynamic_cast<platform::MemoryDesktop&>(desktop);
+             memory.SetStoredValue("Wallpaper", path);
+             memory.NotifyFromOutside();
+         }},
+        {"X11Root", [] { return std::make_unique<platform::X11RootDesktop>(); },
+         [](platform::DesktopService&, const std::string& path) {
+             // Another instance of the store's writers: the file rewritten by another process.
+             Shell("printf '[Desktop]\\nWallpaper=%s\\n' " + Quoted(path) +
+                   " > \"$XDG_CONFIG_HOME/kelvane/desktop.ini\"");
+         }},
+        GSettingsCase("Gnome", platform::kGnomeBackground),
+        GSettingsCase("Cinnamon", platform::kCinnamonBackground),
+        GSettingsCase("Mate", platform::kMateBackground),
+        {"Xfce", [] { return std::make_unique<platform::XfceDesktop>(QStringList{"screen"}); },
+         [](platform::DesktopService&, const std::string& path) {
+             Shell(
+                 "xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitorscreen/workspace0/last-image "
+                 "-s " +
+                 Quoted(path));
+         }},
+    };
+    return cases;
+}
+
+}  // namespace
+
+namespace platformtest {
+
+BehaviourPictures PicturesForBehaviour() { return kSession->pictures; }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopBehaviourTest, testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace platformtest

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <regex>
+
+#include "platform/kde/plasma_config.h"
+#include "platform/kde/plasma_script.h"
+
+namespace {
+
+// Undoes the literal's \u escapes: what the script engine will hold.
+std::string Decoded(const std::string& literal) {
+    QString text;
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+        if (literal[i] == '\\') {
+            text += QChar(static_cast<char16_t>(std::stoi(literal.substr(i + 2, 4), nullptr, 16)));
+            i += 5;
+        } else {
+            text += QChar(literal[i]);
+        }
+    }
+    return text.toStdString();
+}
+
+TEST(PlasmaScript, AFileNameReachesTheScriptOnlyAsAnInertLiteral) {
+    const std::string hostile[] = {
+        "file:///tmp/it's.bmp",
+        "file:///tmp/\"; desktops()[0].wallpaperPlugin = \"x\"; \".bmp",
+        "file:///tmp/back\\slash\\u0027.bmp",
+        "file:///tmp/new\nline\r.bmp",
+        "file:///tmp/</script>${x}`t`.bmp",
+        "file:///tmp/壁紙 😀.bmp",
+    };
+    const std::regex inert(R"re("([A-Za-z0-9/._:%-]|\\u[0-9a-f]{4})*")re");
+    for (const std::string& text : hostile) {
+        SCOPED_TRACE(text);
+        const std::string literal = platform::JavaScriptString(text);
+        EXPECT_TRUE(std::regex_match(literal, inert)) << literal;
+        EXPECT_EQ(Decoded(literal), text);
+        const std::string script = platform::ShowPictureScript(text, 6);
+        EXPECT_EQ(script.find('\''), std::string::npos);
+        EXPECT_NE(script.find("var image = " + literal + ";\n"), std::string::npos);
+    }
+}
+
+TEST(PlasmaConfig, TheDesktopOfTheFirstScreenAndItsImage) {
+    const std::string file = R"([ActionPlugins][0]
+RightButton;NoModifier=org.kde.contextmenu
+
+[Containments][2]
+formfactor=2
+location=4
+plugin=org.kde.panel
+
+[Containments][7]
+activityId=a
+lastScreen=1
+plugin=org.kde.plasma.folder
+wallpaperplugin=org.kde.image
+
+[Containments][7][Wallpaper][org.kde.image][General]
+Image=file:///second/screen.png
+
+[Containments][12]
+activityId=a
+lastScreen=0
+plugin=org.kde.plasma.folder
+wallpaperplugin=org.kde.image
+
+[Containments][12][Wallpaper][org.kde.image][General]
+Color=16,32,48
+FillMode=3
+Image[$e]=file:///home/u/\sit's%20a\\b\xe5\xa3\x81.png
+Image[de]=file:///not/this.png
+)";
+    const std::optional<platform::PlasmaWallpaper> shown = platform::ShownPlasmaWallpaper(file);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->plugin, "org.kde.image");
+    EXPECT_EQ(shown->image, "file:///home/u/ it's%20a\\b壁.png");
+    EXPECT_EQ(shown->fillMode, 3);
+    EXPECT_EQ(shown->colour, "16,32,48");
+
+    const std::optional<platform::PlasmaWallpaper> colourOnly =
+        platform::ShownPlasmaWallpaper("[Containments][1]\nwallpaperplugin=org.kde.color\n");
+    ASSERT_TRUE(colourOnly);
+    EXPECT_EQ(colourOnly->plugin, "org.kde.color");
+    EXPECT_EQ(colourOnly->fillMode, std::nullopt);
+    EXPECT_FALSE(platform::ShownPlasmaWallpaper("[Containments][2]\nplugin=org.kde.panel\n"));
+    EXPECT_FALSE(platform::ShownPlasmaWallpaper(""));
+}
+
+}  // namespace
