@@ -8,13 +8,16 @@
 
 #include "fileio/read_file.h"
 #include "imaging/codecs/bmp_reader.h"
+#include "imaging/geometry/wallpaper_layout.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
+#include "platform/x11/desktop_window.h"
+#include "platform/x11/randr_monitors.h"
 #include "platform/x11/root_pixmap.h"
-#include "platform/x11/wallpaper_layout.h"
 
 // Xlib last: its macros (Bool, Status, None) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
 namespace platform {
@@ -44,6 +47,7 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
     rootPixmapAtom_ = XInternAtom(display, kRootPixmapProperty, False);
     // Before anything is drawn, so that the notice of our own drawing is seen and counted.
     XSelectInput(display, XDefaultRootWindow(display), PropertyChangeMask);
+    randrEventBase_ = SelectMonitorChanges(display);
 
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(store_.FileName()).parent_path();
@@ -70,6 +74,7 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
 X11RootDesktop::~X11RootDesktop() = default;
 
 void X11RootDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
+    RefuseUnderAnotherDesktop();
     store_.WriteString(kSection, name, value);
     RememberStore();
 }
@@ -86,6 +91,7 @@ int X11RootDesktop::ReadDesktopInteger(const std::string& name) {
 }
 
 void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
+    RefuseUnderAnotherDesktop();
     DrawOnRoot(bmpPath);
     store_.WriteString(kSection, "Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
     RememberStore();
@@ -114,15 +120,41 @@ bool X11RootDesktop::ScreenSaverRunning() {
 // A bare X display names no desktop colour; the classic one is used.
 imaging::Rgb X11RootDesktop::DesktopColour() { return kDefaultDesktopColour; }
 
+void X11RootDesktop::RefuseUnderAnotherDesktop() {
+    std::optional<std::string> program =
+        FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get()));
+    ProcessQueuedXEventsLater();
+    if (!program) return;
+    throw DesktopUnavailable("デスクトップのプログラム「" + *program +
+                             "」が自分の背景で画面を覆っているため、壁紙を変更できません。"
+                             "このデスクトップ用の設定方法は KELVANE_DESKTOP で選べます。");
+}
+
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
-    imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
-    const imaging::DisplayMode layout =
+    const imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
+    const imaging::DisplayMode mode =
         DrawnDisplayMode({ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")});
     RootPixmapPublisher publisher(displayName_);
-    imaging::Bitmap screen =
-        LayOutWallpaper(std::move(picture), layout, publisher.ScreenSize(), DesktopColour());
+    const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
+    const imaging::Bitmap screen =
+        imaging::LayOutOnMonitors(picture, mode, layout.screen, layout.monitors, DesktopColour());
     publisher.Publish(screen, kOwnPixmapProperty);
+    drawnFor_ = layout;
     ++ownRootChangesPending_;
+}
+
+void X11RootDesktop::LayOutAgainForNewMonitors() {
+    if (RootShowsAnotherProgramsPixmap() || !ReadRootPixmapProperty(display_.get(), kOwnPixmapProperty))
+        return;
+    RootPixmapPublisher probe(displayName_);
+    if (Layout{probe.ScreenSize(), probe.Monitors()} == drawnFor_) return;
+    const std::string wallpaper = store_.ReadString(kSection, "Wallpaper", "");
+    const bool none = wallpaper.empty() || wallpaper == kNoWallpaper;
+    try {
+        DrawOnRoot(none ? "" : wallpaper);
+    } catch (const std::exception&) {
+        // The picture is gone or unreadable now; the root keeps what it shows.
+    }
 }
 
 void X11RootDesktop::RedrawAtSessionStart() {
@@ -131,6 +163,8 @@ void X11RootDesktop::RedrawAtSessionStart() {
         return;
     std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
     if (shown && PixmapExists(display_.get(), *shown)) return;  // the session has its wallpaper
+    if (FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get())))
+        return;  // it would not show
     try {
         DrawOnRoot(wallpaper);
     } catch (const std::exception&) {
@@ -148,9 +182,16 @@ bool X11RootDesktop::RootShowsAnotherProgramsPixmap() {
 void X11RootDesktop::ProcessXEvents() {
     Display* display = display_.get();
     bool changed = false;
+    bool monitorsChanged = false;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (randrEventBase_ >= 0 && (event.type == randrEventBase_ + RRScreenChangeNotify ||
+                                     event.type == randrEventBase_ + RRNotify)) {
+            XRRUpdateConfiguration(&event);
+            monitorsChanged = true;
+            continue;
+        }
         if (event.type != PropertyNotify || event.xproperty.atom != rootPixmapAtom_) continue;
         if (ownRootChangesPending_ > 0) {
             --ownRootChangesPending_;  // our own drawing; its notice went out synchronously
@@ -162,6 +203,8 @@ void X11RootDesktop::ProcessXEvents() {
         XFlush(display);
         changed = true;
     }
+    // The wallpaper stays the same; only where it lies changes, so no notice goes out.
+    if (monitorsChanged && !changed) LayOutAgainForNewMonitors();
     if (changed) Notify();
 }
 

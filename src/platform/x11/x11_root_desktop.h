@@ -3,6 +3,10 @@
 // the wallpaper on the root window itself and keeps the [Desktop] values in a profile file,
 // $XDG_CONFIG_HOME/kelvane/desktop.ini, section Desktop, shared by every program of the user.
 //
+// The picture is laid out on each RandR monitor; when monitors are added, removed or resized, the
+// wallpaper shown is laid out again. Where a desktop program's own window covers the root, nothing
+// drawn on the root would show: every change then fails with a message naming that program.
+//
 // Change notices: a change of that file by anyone (file-system watch) and every change of the
 // root's _XROOTPMAP_ID. The pixmap it published is recorded in a root property of its own; while
 // another program's pixmap is in place, Wallpaper reads as the empty text. At start, when the
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/geometry/screen_geometry.h"
 #include "platform/desktop_service.h"
 #include "platform/ini_file.h"
 #include "platform/x11/x_display.h"
@@ -44,7 +49,9 @@ public:
     static constexpr const char* kOwnPixmapProperty = "_KELVANE_ROOTPMAP_ID";
 
 private:
+    void RefuseUnderAnotherDesktop();
     void DrawOnRoot(const std::string& bmpPath);
+    void LayOutAgainForNewMonitors();
     void RedrawAtSessionStart();
     bool RootShowsAnotherProgramsPixmap();
     void ProcessXEvents();
@@ -56,6 +63,13 @@ private:
     XDisplayPtr display_;  // our own connection for reading and for the notices; never Qt's
     std::string displayName_;
     unsigned long rootPixmapAtom_ = 0;
+    int randrEventBase_ = -1;  // -1: the server has no RandR
+    struct Layout {
+        imaging::Size screen;
+        std::vector<imaging::Rect> monitors;
+        friend bool operator==(const Layout&, const Layout&) = default;
+    };
+    Layout drawnFor_;  // the screen and monitors our last drawing was laid out for
     IniFile store_;
     std::string storeSeen_;          // the store's bytes as last seen, to tell others' changes from ours
     int ownRootChangesPending_ = 0;  // notices of _XROOTPMAP_ID that our own drawing will cause
