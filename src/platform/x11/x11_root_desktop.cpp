@@ -1,12 +1,9 @@
 #include "platform/x11/x11_root_desktop.h"
 
-#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 
-#include "fileio/read_file.h"
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/geometry/wallpaper_layout.h"
 #include "platform/session_screen_saver.h"
@@ -21,23 +18,8 @@
 #include <X11/extensions/scrnsaver.h>
 
 namespace platform {
-namespace {
-
-constexpr const char* kSection = "Desktop";
-// A value never holds a line break, so this default tells a missing key from every real value.
-constexpr const char* kMissing = "\n";
-
-std::string DefaultStorePath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = config && config[0] == '/' ? config : std::string(home ? home : "") + "/.config";
-    return base + "/kelvane/desktop.ini";
-}
-
-}  // namespace
-
 X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string& storePath)
-    : display_(OpenXDisplay(displayName)), store_(storePath.empty() ? DefaultStorePath() : storePath) {
+    : display_(OpenXDisplay(displayName)), store_(storePath) {
     if (!display_) {
         throw DesktopUnavailable("X ディスプレイ " + (displayName.empty() ? "$DISPLAY" : displayName) +
                                  " に接続できません");
@@ -49,24 +31,12 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
     XSelectInput(display, XDefaultRootWindow(display), PropertyChangeMask);
     randrEventBase_ = SelectMonitorChanges(display);
 
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(store_.FileName()).parent_path();
-    std::filesystem::create_directories(folder, error);
-    RememberStore();
     RedrawAtSessionStart();
 
     notifier_ = std::make_unique<QSocketNotifier>(XConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                      [this] { ProcessXEvents(); });
-    // The folder too: every save renames a new file over the old one, which ends a watch on the file.
-    watcher_ = std::make_unique<QFileSystemWatcher>();
-    watcher_->addPath(QString::fromStdString(folder.string()));
-    if (std::filesystem::exists(store_.FileName()))
-        watcher_->addPath(QString::fromStdString(store_.FileName()));
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(),
-                     [this] { StoreFileChanged(); });
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
-                     [this] { StoreFileChanged(); });
+    store_.WatchOthers([this] { Notify(); });
     XFlush(display);
     ProcessQueuedXEventsLater();
 }
@@ -75,26 +45,22 @@ X11RootDesktop::~X11RootDesktop() = default;
 
 void X11RootDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
     RefuseUnderAnotherDesktop();
-    store_.WriteString(kSection, name, value);
-    RememberStore();
+    store_.Write(name, value);
 }
 
 std::string X11RootDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
-    std::string value = store_.ReadString(kSection, name, kMissing);
+    std::string value = store_.Read(name, defaultValue);
     if (name == "Wallpaper" && RootShowsAnotherProgramsPixmap()) value = "";
     ProcessQueuedXEventsLater();
-    return value == kMissing ? defaultValue : value;
+    return value;
 }
 
-int X11RootDesktop::ReadDesktopInteger(const std::string& name) {
-    return store_.ReadInteger(kSection, name, -1);
-}
+int X11RootDesktop::ReadDesktopInteger(const std::string& name) { return store_.ReadInteger(name); }
 
 void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     RefuseUnderAnotherDesktop();
     DrawOnRoot(bmpPath);
-    store_.WriteString(kSection, "Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    RememberStore();
+    store_.Write("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
     Notify();
 }
 
@@ -148,7 +114,7 @@ void X11RootDesktop::LayOutAgainForNewMonitors() {
         return;
     RootPixmapPublisher probe(displayName_);
     if (Layout{probe.ScreenSize(), probe.Monitors()} == drawnFor_) return;
-    const std::string wallpaper = store_.ReadString(kSection, "Wallpaper", "");
+    const std::string wallpaper = store_.Read("Wallpaper", "");
     const bool none = wallpaper.empty() || wallpaper == kNoWallpaper;
     try {
         DrawOnRoot(none ? "" : wallpaper);
@@ -158,7 +124,7 @@ void X11RootDesktop::LayOutAgainForNewMonitors() {
 }
 
 void X11RootDesktop::RedrawAtSessionStart() {
-    const std::string wallpaper = store_.ReadString(kSection, "Wallpaper", "");
+    const std::string wallpaper = store_.Read("Wallpaper", "");
     if (wallpaper.empty() || wallpaper == kNoWallpaper || !std::filesystem::is_regular_file(wallpaper))
         return;
     std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
@@ -215,19 +181,6 @@ void X11RootDesktop::ProcessQueuedXEventsLater() {
         QTimer::singleShot(0, notifier_.get(), [this] { ProcessXEvents(); });
     }
 }
-
-void X11RootDesktop::StoreFileChanged() {
-    const QString file = QString::fromStdString(store_.FileName());
-    if (!watcher_->files().contains(file) && std::filesystem::exists(store_.FileName()))
-        watcher_->addPath(file);
-    std::string now;
-    fileio::ReadWholeFile(store_.FileName(), now);  // empty when it cannot be read
-    if (now == storeSeen_) return;                  // our own save, or a file beside it
-    storeSeen_ = std::move(now);
-    Notify();
-}
-
-void X11RootDesktop::RememberStore() { fileio::ReadWholeFile(store_.FileName(), storeSeen_); }
 
 void X11RootDesktop::Notify() {
     std::vector<Listener> listeners = listeners_;  // a listener may subscribe another

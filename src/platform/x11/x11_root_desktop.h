@@ -19,10 +19,9 @@
 
 #include "imaging/geometry/screen_geometry.h"
 #include "platform/desktop_service.h"
-#include "platform/ini_file.h"
+#include "platform/own_desktop_store.h"
 #include "platform/x11/x_display.h"
 
-class QFileSystemWatcher;
 class QSocketNotifier;
 
 namespace platform {
@@ -43,7 +42,7 @@ public:
     bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
-    const std::string& StorePath() const { return store_.FileName(); }
+    const std::string& StorePath() const { return store_.Path(); }
 
     // The root property in which the pixmap we published is recorded.
     static constexpr const char* kOwnPixmapProperty = "_KELVANE_ROOTPMAP_ID";
@@ -56,8 +55,6 @@ private:
     bool RootShowsAnotherProgramsPixmap();
     void ProcessXEvents();
     void ProcessQueuedXEventsLater();
-    void StoreFileChanged();
-    void RememberStore();
     void Notify();
 
     XDisplayPtr display_;  // our own connection for reading and for the notices; never Qt's
@@ -70,12 +67,10 @@ private:
         friend bool operator==(const Layout&, const Layout&) = default;
     };
     Layout drawnFor_;  // the screen and monitors our last drawing was laid out for
-    IniFile store_;
-    std::string storeSeen_;          // the store's bytes as last seen, to tell others' changes from ours
+    OwnDesktopStore store_;
     int ownRootChangesPending_ = 0;  // notices of _XROOTPMAP_ID that our own drawing will cause
     std::vector<Listener> listeners_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<QFileSystemWatcher> watcher_;
 };
 
 }  // namespace platform
