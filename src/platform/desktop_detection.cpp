@@ -66,6 +66,22 @@ std::optional<std::string> BackendForDesktopName(const std::string& desktopName)
     return std::nullopt;
 }
 
+std::optional<std::string> BackendForDesktopProgram(const std::string& program) {
+    struct Entry {
+        const char* program;
+        const char* backend;
+    };
+    static constexpr Entry kPrograms[] = {
+        {"xfdesktop", "xfce"}, {"plasmashell", "kde"},       {"pcmanfm-qt", "lxqt"},
+        {"caja", "mate"},      {"nemo-desktop", "cinnamon"}, {"nautilus", "gnome"},
+    };
+    const std::string name = Lower(program);
+    for (const Entry& entry : kPrograms) {
+        if (name == entry.program) return std::string(entry.backend);
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> DesktopCandidates(const EnvironmentLookup& environment) {
     if (Set(environment, "KELVANE_DESKTOP")) return {Lower(*environment("KELVANE_DESKTOP"))};
     std::vector<std::string> candidates;

@@ -6,6 +6,7 @@
 
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/geometry/wallpaper_layout.h"
+#include "platform/desktop_detection.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
 #include "platform/x11/desktop_window.h"
@@ -91,9 +92,12 @@ void X11RootDesktop::RefuseUnderAnotherDesktop() {
         FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get()));
     ProcessQueuedXEventsLater();
     if (!program) return;
-    throw DesktopUnavailable("デスクトップのプログラム「" + *program +
-                             "」が自分の背景で画面を覆っているため、壁紙を変更できません。"
-                             "このデスクトップ用の設定方法は KELVANE_DESKTOP で選べます。");
+    const std::optional<std::string> backend = BackendForDesktopProgram(*program);
+    throw DesktopUnavailable(
+        "デスクトップのプログラム「" + *program +
+        "」が自分の背景で画面を覆っているため、壁紙を変更できません。" +
+        (backend ? "KELVANE_DESKTOP=" + *backend + " で起動すると、このデスクトップの壁紙を変更できます。"
+                 : std::string("このデスクトップの壁紙は Kelvane からは変更できません。")));
 }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
