@@ -106,11 +106,16 @@ PcmanfmDesktop::PcmanfmDesktop(const std::string& settingsPath, const std::strin
 }
 
 void PcmanfmDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
+    if (name == "Wallpaper") {
+        writtenWallpaper_ = value;
+        return;
+    }
     store_.Write(name, value);
 }
 
 std::string PcmanfmDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
     if (name != "Wallpaper") return store_.Read(name, defaultValue);
+    if (writtenWallpaper_) return *writtenWallpaper_;
     const std::string wallpaper = links_.Resolve(Current().wallpaper);
     if (wallpaper == noPicturePath_) return kNoWallpaper;
     return wallpaper.empty() ? defaultValue : wallpaper;
@@ -128,6 +133,7 @@ int PcmanfmDesktop::ReadDesktopInteger(const std::string& name) {
 }
 
 void PcmanfmDesktop::SetDeskWallpaper(const std::string& bmpPath) {
+    writtenWallpaper_.reset();
     if (bmpPath.empty()) {
         imaging::Bitmap plain(16, 16);
         plain.Fill(DesktopColour());
@@ -210,6 +216,7 @@ void PcmanfmDesktop::SettingsChanged() {
     Snapshot now = Current();
     if (now == seen_) return;  // our own apply, saved, or a file beside it
     seen_ = std::move(now);
+    writtenWallpaper_.reset();
     Notify();
 }
 

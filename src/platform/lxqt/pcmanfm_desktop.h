@@ -13,6 +13,7 @@
 // Kelvane's store so that it still names the picture at the next login.
 
 #include <QFileSystemWatcher>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ private:
     OwnDesktopStore store_;
     PictureLinks links_;
     Snapshot seen_;
+    // A Wallpaper value written and not yet followed by a hand-over: the registry and Win.ini are
+    // one store, so it reads back at once.
+    std::optional<std::string> writtenWallpaper_;
     QFileSystemWatcher watcher_;
     std::vector<Listener> listeners_;
 };

@@ -15,6 +15,15 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
+// The compositor's socket: $WAYLAND_DISPLAY, a name in $XDG_RUNTIME_DIR or a path of its own.
+bool WaylandDisplayThere() {
+    const std::string display = Environment("WAYLAND_DISPLAY");
+    if (display.empty()) return false;
+    const std::string socket = display[0] == '/' ? display : Environment("XDG_RUNTIME_DIR") + "/" + display;
+    std::error_code error;
+    return std::filesystem::is_socket(socket, error);
+}
+
 }  // namespace
 
 WlrootsDesktop::WlrootsDesktop(const std::string& storePath, const std::string& runtimeFolder)
@@ -23,7 +32,7 @@ WlrootsDesktop::WlrootsDesktop(const std::string& storePath, const std::string& 
       links_(runtimeFolder_) {
     if (SwayIpc sway(Environment("SWAYSOCK")); sway.Reachable()) {
         sway_ = sway;
-    } else if (!Environment("WAYLAND_DISPLAY").empty() && SwaybgProcess::Installed()) {
+    } else if (WaylandDisplayThere() && SwaybgProcess::Installed()) {
         swaybg_.emplace(runtimeFolder_);
         // A new session: our swaybg ended with the last one, so the stored picture is shown again.
         const std::string wallpaper = store_.Read("Wallpaper", "");

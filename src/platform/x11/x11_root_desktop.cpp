@@ -87,9 +87,12 @@ bool X11RootDesktop::ScreenSaverRunning() {
 // A bare X display names no desktop colour; the classic one is used.
 imaging::Rgb X11RootDesktop::DesktopColour() { return kDefaultDesktopColour; }
 
+std::optional<std::string> X11RootDesktop::CoveringDesktopProgram() const {
+    return FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get()));
+}
+
 void X11RootDesktop::RefuseUnderAnotherDesktop() {
-    std::optional<std::string> program =
-        FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get()));
+    const std::optional<std::string> program = CoveringDesktopProgram();
     ProcessQueuedXEventsLater();
     if (!program) return;
     const std::optional<std::string> backend = BackendForDesktopProgram(*program);
@@ -133,8 +136,7 @@ void X11RootDesktop::RedrawAtSessionStart() {
         return;
     std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
     if (shown && PixmapExists(display_.get(), *shown)) return;  // the session has its wallpaper
-    if (FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get())))
-        return;  // it would not show
+    if (CoveringDesktopProgram()) return;                       // it would not show
     try {
         DrawOnRoot(wallpaper);
     } catch (const std::exception&) {

@@ -14,6 +14,7 @@
 // Needs a running Qt event loop for the notices of other programs.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     imaging::Rgb DesktopColour() override;
 
     const std::string& StorePath() const { return store_.Path(); }
+    // The program whose desktop window covers the root now (see desktop_window.h); nothing when
+    // the root shows.
+    std::optional<std::string> CoveringDesktopProgram() const;
 
     // The root property in which the pixmap we published is recorded.
     static constexpr const char* kOwnPixmapProperty = "_KELVANE_ROOTPMAP_ID";
