@@ -1,48 +1,17 @@
 // Choosing the desktop backend for this session.
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/desktop_backends.h"
+#include "platform/desktop_detection.h"
 #include "platform/desktop_service.h"
+#include "platform/unserved/unserved_desktop.h"
+#ifdef KELVANE_DESKTOP_X11
+#include "platform/x11/x11_root_desktop.h"
+#endif
 
 namespace platform {
 namespace {
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// Which backend serves a desktop named in XDG_CURRENT_DESKTOP (compared without case).
-struct SessionDesktop {
-    const char* desktop;
-    const char* backend;
-};
-constexpr SessionDesktop kSessionDesktops[] = {
-    {"gnome", "gnome"},         {"kde", "kde"},           {"xfce", "xfce"},
-    {"x-cinnamon", "cinnamon"}, {"cinnamon", "cinnamon"}, {"mate", "mate"},
-};
-
-// The backend for the session's desktop: XDG_CURRENT_DESKTOP is a colon-separated list such as
-// "ubuntu:GNOME" or "X-Cinnamon"; the first entry with a backend wins. Nothing when none has one.
-const char* SessionBackend() {
-    std::string desktops = Environment("XDG_CURRENT_DESKTOP");
-    std::transform(desktops.begin(), desktops.end(), desktops.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::size_t start = 0;
-    while (start <= desktops.size()) {
-        std::size_t end = desktops.find(':', start);
-        if (end == std::string::npos) end = desktops.size();
-        const std::string entry = desktops.substr(start, end - start);
-        for (const SessionDesktop& known : kSessionDesktops) {
-            if (entry == known.desktop) return known.backend;
-        }
-        start = end + 1;
-    }
-    return nullptr;
-}
 
 std::string BuiltNames() {
     std::string names;
@@ -54,7 +23,7 @@ std::string BuiltNames() {
 }
 
 // The backend when this build has it and it can run in this session.
-std::unique_ptr<DesktopService> OpenIfPossible(const char* name) {
+std::unique_ptr<DesktopService> OpenIfPossible(const std::string& name) {
     const DesktopBackend* backend = FindDesktopBackend(name);
     if (!backend) return nullptr;
     try {
@@ -64,23 +33,38 @@ std::unique_ptr<DesktopService> OpenIfPossible(const char* name) {
     }
 }
 
+// On X, a desktop program's window may hide the root; the backend that serves that desktop, when
+// this build has one that runs, does better than the root. Otherwise the root backend stays, and
+// refuses every change with that program's name.
+std::unique_ptr<DesktopService> ServingTheCoveringDesktop(std::unique_ptr<DesktopService> desktop) {
+#ifdef KELVANE_DESKTOP_X11
+    if (const auto* root = dynamic_cast<const X11RootDesktop*>(desktop.get())) {
+        if (const std::optional<std::string> program = root->CoveringDesktopProgram()) {
+            if (const std::optional<std::string> name = BackendForDesktopProgram(*program)) {
+                if (std::unique_ptr<DesktopService> serving = OpenIfPossible(*name)) return serving;
+            }
+        }
+    }
+#endif
+    return desktop;
+}
+
 }  // namespace
 
 std::unique_ptr<DesktopService> CreateDesktopService() {
-    const std::string forced = Environment("KELVANE_DESKTOP");
-    if (!forced.empty()) {
-        if (const DesktopBackend* backend = FindDesktopBackend(forced)) return backend->create();
-        throw DesktopUnavailable("KELVANE_DESKTOP の値「" + forced + "」は使えません（" + BuiltNames() +
-                                 " のいずれか）");
+    const char* forced = std::getenv("KELVANE_DESKTOP");
+    if (forced && forced[0]) {
+        const std::string name = DesktopCandidates().front();
+        if (const DesktopBackend* backend = FindDesktopBackend(name)) return backend->create();
+        throw DesktopUnavailable("KELVANE_DESKTOP の値「" + std::string(forced) + "」は使えません（" +
+                                 BuiltNames() + " のいずれか）");
     }
-    if (const char* backend = SessionBackend()) {
-        if (std::unique_ptr<DesktopService> desktop = OpenIfPossible(backend)) return desktop;
+    for (const std::string& name : DesktopCandidates()) {
+        if (std::unique_ptr<DesktopService> desktop = OpenIfPossible(name))
+            return ServingTheCoveringDesktop(std::move(desktop));
     }
-    if (!Environment("DISPLAY").empty()) {
-        // An unreachable display leaves no desktop to draw on.
-        if (std::unique_ptr<DesktopService> x11 = OpenIfPossible("x11")) return x11;
-    }
-    return FindDesktopBackend("memory")->create();
+    // The in-memory desktop is for tests only: a session that cannot be served says so.
+    return std::make_unique<UnservedDesktop>(NoDesktopReason());
 }
 
 }  // namespace platform

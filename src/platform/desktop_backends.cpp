@@ -15,6 +15,12 @@
 #ifdef KELVANE_DESKTOP_XFCE
 #include "platform/xfce/xfce_desktop.h"
 #endif
+#ifdef KELVANE_DESKTOP_LXQT
+#include "platform/lxqt/pcmanfm_desktop.h"
+#endif
+#ifdef KELVANE_DESKTOP_WLROOTS
+#include "platform/wlroots/wlroots_desktop.h"
+#endif
 
 namespace platform {
 namespace {
@@ -46,6 +52,12 @@ const std::vector<DesktopBackend>& Backends() {
 #endif
 #ifdef KELVANE_DESKTOP_XFCE
         {"xfce", Open<XfceDesktop>},
+#endif
+#ifdef KELVANE_DESKTOP_LXQT
+        {"lxqt", Open<PcmanfmDesktop>},
+#endif
+#ifdef KELVANE_DESKTOP_WLROOTS
+        {"wlroots", Open<WlrootsDesktop>},
 #endif
         {"memory", Open<MemoryDesktop>},
     };

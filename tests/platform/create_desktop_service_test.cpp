@@ -6,6 +6,7 @@
 #include "platform/desktop_service.h"
 #include "platform/gsettings/gsettings_desktop.h"
 #include "platform/memory/memory_desktop.h"
+#include "platform/unserved/unserved_desktop.h"
 #include "platform/x11/x11_root_desktop.h"
 #include "scoped_env.h"
 #include "support/x_session.h"
@@ -15,7 +16,7 @@ namespace {
 
 using platformtest::ScopedEnv;
 
-enum class Backend { Memory, X11, Gnome, Refused };
+enum class Backend { Memory, X11, Gnome, Unserved, Refused };
 
 Backend Chosen() {
     try {
@@ -23,6 +24,7 @@ Backend Chosen() {
         if (dynamic_cast<platform::MemoryDesktop*>(service.get())) return Backend::Memory;
         if (dynamic_cast<platform::X11RootDesktop*>(service.get())) return Backend::X11;
         if (dynamic_cast<platform::GSettingsDesktop*>(service.get())) return Backend::Gnome;
+        if (dynamic_cast<platform::UnservedDesktop*>(service.get())) return Backend::Unserved;
     } catch (const platform::DesktopUnavailable&) {
         return Backend::Refused;
     }
@@ -40,6 +42,8 @@ TEST(CreateDesktopService, ForcedOrDetectedFromTheSession) {
     ScopedEnv config("XDG_CONFIG_HOME", folder.Path().c_str());
     ScopedEnv settings("GSETTINGS_BACKEND", "memory");
     ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvane-test-bus");
+    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.Path().c_str());
+    ScopedEnv noSway("SWAYSOCK", nullptr);
     const char* display = session.Display().c_str();
     const char* unreachable = ":4711";
 
@@ -49,6 +53,7 @@ TEST(CreateDesktopService, ForcedOrDetectedFromTheSession) {
         const char* desktop;      // XDG_CURRENT_DESKTOP
         const char* displayName;  // DISPLAY
         Backend expected;
+        const char* wayland = nullptr;  // WAYLAND_DISPLAY
     };
     const Case cases[] = {
         {"forced memory", "memory", "GNOME", display, Backend::Memory},
@@ -60,14 +65,20 @@ TEST(CreateDesktopService, ForcedOrDetectedFromTheSession) {
         {"GNOME on Wayland", nullptr, "GNOME", nullptr, Backend::Gnome},
         {"other desktop on X", nullptr, "XFCE", display, Backend::X11},
         {"bare X", nullptr, nullptr, display, Backend::X11},
-        {"unreachable display", nullptr, nullptr, unreachable, Backend::Memory},
-        {"nothing at all", nullptr, nullptr, nullptr, Backend::Memory},
+        {"forced lxqt without its desktop", "lxqt", "LXQt", display, Backend::Refused},
+        {"forced wlroots without a compositor", "wlroots", nullptr, nullptr, Backend::Refused},
+        {"forced by a name in capitals", "X11", nullptr, display, Backend::X11},
+        {"LXQt without its desktop running", nullptr, "LXQt", display, Backend::X11},
+        {"unreachable display", nullptr, nullptr, unreachable, Backend::Unserved},
+        {"a Wayland display that is not there", nullptr, "Hyprland", nullptr, Backend::Unserved, "wayland-9"},
+        {"nothing at all", nullptr, nullptr, nullptr, Backend::Unserved},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnv forced("KELVANE_DESKTOP", c.forced);
         ScopedEnv desktop("XDG_CURRENT_DESKTOP", c.desktop);
         ScopedEnv displayEnv("DISPLAY", c.displayName);
+        ScopedEnv waylandEnv("WAYLAND_DISPLAY", c.wayland);
         EXPECT_EQ(Chosen(), c.expected);
     }
 }

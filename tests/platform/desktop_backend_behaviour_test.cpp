@@ -1,5 +1,6 @@
 // The shared behaviour over every backend that a private session starts in a moment: the in-memory
-// desktop, the X11 root, GNOME, Cinnamon and MATE through GSettings, and XFCE through a real xfconfd.
+// desktop, the X11 root, GNOME, Cinnamon and MATE through GSettings, XFCE through a real xfconfd,
+// a headless sway (through its IPC, and with a swaybg of ours) and LXQt's real pcmanfm-qt desktop.
 // KDE Plasma's instance is in kde_desktop_test.cpp, with the shell it needs.
 
 #include <QCoreApplication>
@@ -7,9 +8,12 @@
 
 #include "desktop_behaviour.h"
 #include "platform/gsettings/gsettings_desktop.h"
+#include "platform/lxqt/pcmanfm_desktop.h"
 #include "platform/memory/memory_desktop.h"
+#include "platform/wlroots/wlroots_desktop.h"
 #include "platform/x11/x11_root_desktop.h"
 #include "platform/xfce/xfce_desktop.h"
+#include "support/desktop_components.h"
 #include "support/desktop_session.h"
 #include "support/screen_shot.h"
 
@@ -58,6 +62,36 @@ BackendCase GSettingsCase(const std::string& name, const platform::BackgroundSch
         }};
 }
 
+// Kelvane's own store rewritten by another process, as another of its writers would.
+void RewriteOwnStore(platform::DesktopService&, const std::string& path) {
+    Shell("printf '[Desktop]\\nWallpaper=%s\\n' " + Quoted(path) +
+          " > \"$XDG_CONFIG_HOME/kelvane/desktop.ini\"");
+}
+
+// A headless sway in the session, started on first use; with `throughIpc` off the backend does not
+// see its socket and runs a swaybg of its own.
+std::unique_ptr<platform::DesktopService> OpenWlroots(bool throughIpc) {
+    static const auto sway =
+        std::make_unique<testsupport::SwaySession>(kSession->session->Home() + "/sway-run", 320, 240);
+    EXPECT_TRUE(sway->Ok()) << "sway did not start";
+    ::setenv("XDG_RUNTIME_DIR", (kSession->session->Home() + "/sway-run").c_str(), 1);
+    ::setenv("WAYLAND_DISPLAY", sway->WaylandDisplay().c_str(), 1);
+    throughIpc ? ::setenv("SWAYSOCK", sway->Socket().c_str(), 1) : ::unsetenv("SWAYSOCK");
+    return std::make_unique<platform::WlrootsDesktop>();
+}
+
+// pcmanfm-qt's desktop in the session, ready once it answers on the bus.
+std::unique_ptr<platform::DesktopService> OpenLxqt() {
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    kSession->session->Start({"pcmanfm-qt", "--desktop"});
+    EXPECT_TRUE(kSession->session->WaitFor(
+        "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+        "org.freedesktop.DBus.ListNames | grep -qi pcmanfm && xwininfo -root -children | grep -q "
+        "'\"pcmanfm-qt\"'",
+        15000));
+    return std::make_unique<platform::PcmanfmDesktop>();
+}
+
 std::vector<BackendCase> Cases() {
     std::vector<BackendCase> cases{
         {"Memory", [] { return std::make_unique<platform::MemoryDesktop>(); },
@@ -81,6 +115,12 @@ std::vector<BackendCase> Cases() {
                  "xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitorscreen/workspace0/last-image "
                  "-s " +
                  Quoted(path));
+         }},
+        {"WlrootsSway", [] { return OpenWlroots(true); }, RewriteOwnStore},
+        {"WlrootsSwaybg", [] { return OpenWlroots(false); }, RewriteOwnStore},
+        {"Lxqt", OpenLxqt,
+         [](platform::DesktopService&, const std::string& path) {
+             Shell("pcmanfm-qt --set-wallpaper " + Quoted(path) + " --wallpaper-mode stretch");
          }},
     };
     return cases;

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "imaging/codecs/bmp_writer.h"
 #include "imaging/imaging_error.h"
@@ -72,12 +74,13 @@ public:
     }
     Display* Get() const { return display_; }
 
-    imaging::Bitmap RootPicture() const {
+    imaging::Bitmap RootPicture(int width = kScreenWidth, int height = kScreenHeight) const {
         Window root = XDefaultRootWindow(display_);
-        XImage* image = XGetImage(display_, root, 0, 0, kScreenWidth, kScreenHeight, ~0UL, ZPixmap);
-        imaging::Bitmap picture(kScreenWidth, kScreenHeight);
-        for (int y = 0; y < kScreenHeight; ++y) {
-            for (int x = 0; x < kScreenWidth; ++x) {
+        XImage* image = XGetImage(display_, root, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), ~0UL, ZPixmap);
+        imaging::Bitmap picture(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
                 unsigned long pixel = XGetPixel(image, x, y);
                 picture.SetPixel(x, y,
                                  {static_cast<std::uint8_t>((pixel >> 16) & 0xFF),
@@ -436,6 +439,156 @@ TEST(X11RootDesktopUnavailable, ADisplayThatCannotBeReachedIsReported) {
     } catch (const platform::DesktopUnavailable& error) {
         EXPECT_NE(std::string(error.what()).find(":4711"), std::string::npos) << error.what();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen as a desktop shows `picture` in `mode` on each of `monitors`, worked out pixel by
+// pixel; the desktop colour wherever no monitor is.
+imaging::Bitmap ExpectedScreen(const imaging::Bitmap& picture, imaging::DisplayMode mode,
+                               imaging::Size screen, const std::vector<imaging::Rect>& monitors) {
+    imaging::Bitmap expected(screen.width, screen.height);
+    expected.Fill(kTeal);
+    for (const imaging::Rect& monitor : monitors) {
+        imaging::Bitmap stretched = picture;
+        if (mode == imaging::DisplayMode::Stretch)
+            imaging::SmoothStretch(stretched, monitor.size.width, monitor.size.height);
+        // Ties to even, as everywhere in the screen geometry.
+        const int left = static_cast<int>(std::nearbyint((monitor.size.width - picture.Width()) / 2.0));
+        const int top = static_cast<int>(std::nearbyint((monitor.size.height - picture.Height()) / 2.0));
+        for (int y = 0; y < monitor.size.height; ++y) {
+            for (int x = 0; x < monitor.size.width; ++x) {
+                imaging::Rgb pixel = kTeal;
+                if (mode == imaging::DisplayMode::Stretch) {
+                    pixel = stretched.Pixel(x, y);
+                } else if (mode == imaging::DisplayMode::Tile) {
+                    pixel = picture.Pixel(x % picture.Width(), y % picture.Height());
+                } else if (x >= left && y >= top && x - left < picture.Width() &&
+                           y - top < picture.Height()) {
+                    pixel = picture.Pixel(x - left, y - top);
+                }
+                expected.SetPixel(monitor.origin.x + x, monitor.origin.y + y, pixel);
+            }
+        }
+    }
+    return expected;
+}
+
+struct StyleCase {
+    const char* name;
+    const char* tile;
+    const char* style;
+    imaging::DisplayMode mode;
+};
+constexpr StyleCase kStyles[] = {
+    {"centre", "0", "0", imaging::DisplayMode::Centre},
+    {"tile", "1", "0", imaging::DisplayMode::Tile},
+    {"stretch", "0", "2", imaging::DisplayMode::Stretch},
+};
+
+TEST_F(X11RootDesktopTest, LaysThePictureOutOnEachMonitor) {
+    ASSERT_TRUE(session_.Ok());
+    // Two monitors of different sizes side by side; below the small one no monitor shows anything.
+    const std::vector<imaging::Rect> monitors = {{{0, 0}, {120, 100}}, {{120, 0}, {200, 240}}};
+    ASSERT_EQ(session_.Run("xrandr --setmonitor left 120/32x100/26+0+0 screen && "
+                           "xrandr --setmonitor right 200/53x240/64+120+0 none"),
+              0);
+    X11RootDesktop desktop(session_.Display());
+    TestClient client(session_);
+    // Larger than the small monitor and smaller than the large one, odd in both directions.
+    const imaging::Bitmap picture = Pattern(141, 77);
+    const std::string path = WritePicture("monitors.bmp", picture);
+    for (const StyleCase& c : kStyles) {
+        SCOPED_TRACE(c.name);
+        desktop.WriteDesktopValue("TileWallpaper", c.tile);
+        desktop.WriteDesktopValue("WallpaperStyle", c.style);
+        desktop.SetDeskWallpaper(path);
+        EXPECT_EQ(FirstDifference(client.RootPicture(),
+                                  ExpectedScreen(picture, c.mode, {kScreenWidth, kScreenHeight}, monitors)),
+                  "");
+    }
+}
+
+TEST_F(X11RootDesktopTest, ANewScreenSizeLaysTheWallpaperOutAgain) {
+    ASSERT_TRUE(session_.Ok());
+    // Xvfb knows only its first size; a smaller mode is added the way a new monitor brings one.
+    ASSERT_EQ(session_.Run("xrandr --newmode small 10 200 210 220 230 150 151 152 153 && "
+                           "xrandr --addmode screen small"),
+              0);
+    X11RootDesktop desktop(session_.Display());
+    int notices = 0;
+    desktop.Subscribe([&] { ++notices; });
+    TestClient client(session_);
+    const imaging::Bitmap picture = Pattern(61, 43);
+    desktop.WriteDesktopValue("TileWallpaper", "0");
+    desktop.WriteDesktopValue("WallpaperStyle", "0");
+    desktop.SetDeskWallpaper(WritePicture("docked.bmp", picture));
+    const int noticesBefore = notices;
+
+    ASSERT_EQ(session_.Run("xrandr --output screen --mode small --fb 200x150"), 0);
+    const imaging::Bitmap expected =
+        ExpectedScreen(picture, imaging::DisplayMode::Centre, {200, 150}, {{{0, 0}, {200, 150}}});
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return FirstDifference(client.RootPicture(200, 150), expected).empty();
+    })) << FirstDifference(client.RootPicture(200, 150), expected);
+    App().processEvents();
+    EXPECT_EQ(notices, noticesBefore) << "the wallpaper itself did not change";
+    EXPECT_NE(desktop.ReadDesktopString("Wallpaper", ""), "") << "the new drawing is still ours";
+}
+
+TEST_F(X11RootDesktopTest, ADesktopProgramsWindowOverTheRootRefusesEveryChange) {
+    ASSERT_TRUE(session_.Ok());
+    X11RootDesktop desktop(session_.Display());
+    const std::string before = WritePicture("before.bmp", Pattern(40, 30));
+    desktop.SetDeskWallpaper(before);
+    const std::string storeBefore = platformtest::ReadText(StorePath());
+    TestClient client(session_);
+    const std::optional<unsigned long> pixmapBefore = client.RootPixmap("_XROOTPMAP_ID");
+    int notices = 0;
+    desktop.Subscribe([&] { ++notices; });
+
+    // A desktop program's window, as file managers and shells make it: the desktop type, the
+    // whole screen, mapped.
+    Display* display = client.Get();
+    Window window =
+        XCreateSimpleWindow(display, XDefaultRootWindow(display), 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0);
+    Atom desktopType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
+                    XInternAtom(display, "ATOM", False), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&desktopType), 1);
+    char name[] = "xfdesktop";
+    char className[] = "Xfdesktop";
+    XClassHint hint{name, className};
+    XSetClassHint(display, window, &hint);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    const std::string picture = WritePicture("refused.bmp", Pattern(50, 20));
+    const std::function<void()> changes[] = {
+        [&] { desktop.WriteDesktopValue("TileWallpaper", "1"); },
+        [&] { desktop.WriteDesktopValue("Wallpaper", platform::kNoWallpaper); },
+        [&] { desktop.SetDeskWallpaper(picture); },
+        [&] { desktop.SetDeskWallpaper(""); },
+    };
+    for (const auto& change : changes) {
+        try {
+            change();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::DesktopUnavailable& error) {
+            EXPECT_NE(std::string(error.what()).find("「xfdesktop」"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(platformtest::ReadText(StorePath()), storeBefore);
+    EXPECT_EQ(client.RootPixmap("_XROOTPMAP_ID"), pixmapBefore);
+    EXPECT_EQ(notices, 0);
+
+    // Once the desktop program's window is gone, the root is ours to draw again.
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    desktop.SetDeskWallpaper(picture);
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), picture);
 }
 
 }  // namespace

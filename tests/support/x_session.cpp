@@ -138,13 +138,13 @@ bool XSession::WaitForTraySelection(int timeoutMs) const {
 }
 
 int XSession::Run(const std::string& command) const {
-    const std::string full = "DISPLAY=" + display_ + " " + command;
+    const std::string full = "export DISPLAY=" + display_ + "; " + command;
     const int status = std::system(full.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string XSession::Capture(const std::string& command) const {
-    const std::string full = "DISPLAY=" + display_ + " " + command;
+    const std::string full = "export DISPLAY=" + display_ + "; " + command;
     std::string out;
     if (FILE* pipe = popen(full.c_str(), "r")) {
         std::array<char, 4096> buffer{};

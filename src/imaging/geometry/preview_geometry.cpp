@@ -15,8 +15,6 @@ int ScaledSide(int numerator, int denominator, int factor) {
         1, RoundEven(static_cast<long double>(numerator) / static_cast<long double>(denominator) * factor));
 }
 
-int HalfOf(int difference) { return RoundEven(static_cast<long double>(difference) / 2); }
-
 }  // namespace
 
 PreviewPlacement PreviewGeometry(Size picture, Size screen, DisplayMode mode, bool bmpSize) {

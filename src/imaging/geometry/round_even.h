@@ -12,4 +12,8 @@ inline int RoundEven(long double value) {
     return static_cast<int>(std::nearbyintl(value));
 }
 
+// Half of a difference of sizes: the offset that centres one side within another. Halving an
+// integer is exact, so an odd difference is a tie that goes to the even neighbour.
+inline int HalfOf(int difference) { return RoundEven(static_cast<long double>(difference) / 2); }
+
 }  // namespace imaging

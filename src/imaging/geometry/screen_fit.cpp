@@ -9,9 +9,6 @@ namespace imaging {
 
 namespace {
 
-// Halving an integer difference is exact, so an odd difference is a tie that goes to even.
-int HalfOf(int difference) { return RoundEven(static_cast<long double>(difference) / 2); }
-
 // The ratio first, then the product, then one rounding.
 int Scaled(int screenSide, int numerator, int denominator) {
     return RoundEven(screenSide *

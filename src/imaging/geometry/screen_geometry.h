@@ -16,6 +16,13 @@ struct Offset {
     friend bool operator==(const Offset&, const Offset&) = default;
 };
 
+// A rectangle of the screen, such as one monitor's.
+struct Rect {
+    Offset origin;
+    Size size;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 // The item index of the display-mode radio group; None when nothing is chosen.
 enum class DisplayMode : int { None = -1, Centre = 0, Tile = 1, Stretch = 2 };
 

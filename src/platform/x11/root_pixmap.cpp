@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/desktop_service.h"
+#include "platform/x11/randr_monitors.h"
 
 // Xlib last: its macros (Bool, Status, None) would break the headers above.
 #include <X11/Xlib.h>
@@ -57,6 +58,8 @@ imaging::Size RootPixmapPublisher::ScreenSize() const {
     const int screen = XDefaultScreen(display);
     return {XDisplayWidth(display, screen), XDisplayHeight(display, screen)};
 }
+
+std::vector<imaging::Rect> RootPixmapPublisher::Monitors() const { return ReadMonitors(display_.get()); }
 
 unsigned long RootPixmapPublisher::Publish(const imaging::Bitmap& screen, const std::string& ownProperty) {
     Display* display = display_.get();

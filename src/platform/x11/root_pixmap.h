@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "imaging/geometry/screen_geometry.h"
@@ -24,6 +25,8 @@ public:
 
     // The root window's size in pixels.
     imaging::Size ScreenSize() const;
+    // The monitors on the root (RandR), as the server knows them now; empty without RandR.
+    std::vector<imaging::Rect> Monitors() const;
 
     // Draws `screen` (of ScreenSize()) into a new pixmap, makes it the root's background and
     // publishes it in both properties and in `ownProperty`, which records it as ours. Returns the

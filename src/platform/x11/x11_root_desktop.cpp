@@ -1,40 +1,26 @@
 #include "platform/x11/x11_root_desktop.h"
 
-#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 
-#include "fileio/read_file.h"
 #include "imaging/codecs/bmp_reader.h"
+#include "imaging/geometry/wallpaper_layout.h"
+#include "platform/desktop_detection.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
+#include "platform/x11/desktop_window.h"
+#include "platform/x11/randr_monitors.h"
 #include "platform/x11/root_pixmap.h"
-#include "platform/x11/wallpaper_layout.h"
 
 // Xlib last: its macros (Bool, Status, None) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
 namespace platform {
-namespace {
-
-constexpr const char* kSection = "Desktop";
-// A value never holds a line break, so this default tells a missing key from every real value.
-constexpr const char* kMissing = "\n";
-
-std::string DefaultStorePath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = config && config[0] == '/' ? config : std::string(home ? home : "") + "/.config";
-    return base + "/kelvane/desktop.ini";
-}
-
-}  // namespace
-
 X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string& storePath)
-    : display_(OpenXDisplay(displayName)), store_(storePath.empty() ? DefaultStorePath() : storePath) {
+    : display_(OpenXDisplay(displayName)), store_(storePath) {
     if (!display_) {
         throw DesktopUnavailable("X ディスプレイ " + (displayName.empty() ? "$DISPLAY" : displayName) +
                                  " に接続できません");
@@ -44,25 +30,14 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
     rootPixmapAtom_ = XInternAtom(display, kRootPixmapProperty, False);
     // Before anything is drawn, so that the notice of our own drawing is seen and counted.
     XSelectInput(display, XDefaultRootWindow(display), PropertyChangeMask);
+    randrEventBase_ = SelectMonitorChanges(display);
 
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(store_.FileName()).parent_path();
-    std::filesystem::create_directories(folder, error);
-    RememberStore();
     RedrawAtSessionStart();
 
     notifier_ = std::make_unique<QSocketNotifier>(XConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                      [this] { ProcessXEvents(); });
-    // The folder too: every save renames a new file over the old one, which ends a watch on the file.
-    watcher_ = std::make_unique<QFileSystemWatcher>();
-    watcher_->addPath(QString::fromStdString(folder.string()));
-    if (std::filesystem::exists(store_.FileName()))
-        watcher_->addPath(QString::fromStdString(store_.FileName()));
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(),
-                     [this] { StoreFileChanged(); });
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
-                     [this] { StoreFileChanged(); });
+    store_.WatchOthers([this] { Notify(); });
     XFlush(display);
     ProcessQueuedXEventsLater();
 }
@@ -70,25 +45,23 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
 X11RootDesktop::~X11RootDesktop() = default;
 
 void X11RootDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
-    store_.WriteString(kSection, name, value);
-    RememberStore();
+    RefuseUnderAnotherDesktop();
+    store_.Write(name, value);
 }
 
 std::string X11RootDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
-    std::string value = store_.ReadString(kSection, name, kMissing);
+    std::string value = store_.Read(name, defaultValue);
     if (name == "Wallpaper" && RootShowsAnotherProgramsPixmap()) value = "";
     ProcessQueuedXEventsLater();
-    return value == kMissing ? defaultValue : value;
+    return value;
 }
 
-int X11RootDesktop::ReadDesktopInteger(const std::string& name) {
-    return store_.ReadInteger(kSection, name, -1);
-}
+int X11RootDesktop::ReadDesktopInteger(const std::string& name) { return store_.ReadInteger(name); }
 
 void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
+    RefuseUnderAnotherDesktop();
     DrawOnRoot(bmpPath);
-    store_.WriteString(kSection, "Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    RememberStore();
+    store_.Write("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
     Notify();
 }
 
@@ -114,23 +87,56 @@ bool X11RootDesktop::ScreenSaverRunning() {
 // A bare X display names no desktop colour; the classic one is used.
 imaging::Rgb X11RootDesktop::DesktopColour() { return kDefaultDesktopColour; }
 
+std::optional<std::string> X11RootDesktop::CoveringDesktopProgram() const {
+    return FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get()));
+}
+
+void X11RootDesktop::RefuseUnderAnotherDesktop() {
+    const std::optional<std::string> program = CoveringDesktopProgram();
+    ProcessQueuedXEventsLater();
+    if (!program) return;
+    const std::optional<std::string> backend = BackendForDesktopProgram(*program);
+    throw DesktopUnavailable(
+        "デスクトップのプログラム「" + *program +
+        "」が自分の背景で画面を覆っているため、壁紙を変更できません。" +
+        (backend ? "KELVANE_DESKTOP=" + *backend + " で起動すると、このデスクトップの壁紙を変更できます。"
+                 : std::string("このデスクトップの壁紙は Kelvane からは変更できません。")));
+}
+
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
-    imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
-    const imaging::DisplayMode layout =
+    const imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
+    const imaging::DisplayMode mode =
         DrawnDisplayMode({ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")});
     RootPixmapPublisher publisher(displayName_);
-    imaging::Bitmap screen =
-        LayOutWallpaper(std::move(picture), layout, publisher.ScreenSize(), DesktopColour());
+    const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
+    const imaging::Bitmap screen =
+        imaging::LayOutOnMonitors(picture, mode, layout.screen, layout.monitors, DesktopColour());
     publisher.Publish(screen, kOwnPixmapProperty);
+    drawnFor_ = layout;
     ++ownRootChangesPending_;
 }
 
+void X11RootDesktop::LayOutAgainForNewMonitors() {
+    if (RootShowsAnotherProgramsPixmap() || !ReadRootPixmapProperty(display_.get(), kOwnPixmapProperty))
+        return;
+    RootPixmapPublisher probe(displayName_);
+    if (Layout{probe.ScreenSize(), probe.Monitors()} == drawnFor_) return;
+    const std::string wallpaper = store_.Read("Wallpaper", "");
+    const bool none = wallpaper.empty() || wallpaper == kNoWallpaper;
+    try {
+        DrawOnRoot(none ? "" : wallpaper);
+    } catch (const std::exception&) {
+        // The picture is gone or unreadable now; the root keeps what it shows.
+    }
+}
+
 void X11RootDesktop::RedrawAtSessionStart() {
-    const std::string wallpaper = store_.ReadString(kSection, "Wallpaper", "");
+    const std::string wallpaper = store_.Read("Wallpaper", "");
     if (wallpaper.empty() || wallpaper == kNoWallpaper || !std::filesystem::is_regular_file(wallpaper))
         return;
     std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
     if (shown && PixmapExists(display_.get(), *shown)) return;  // the session has its wallpaper
+    if (CoveringDesktopProgram()) return;                       // it would not show
     try {
         DrawOnRoot(wallpaper);
     } catch (const std::exception&) {
@@ -148,9 +154,16 @@ bool X11RootDesktop::RootShowsAnotherProgramsPixmap() {
 void X11RootDesktop::ProcessXEvents() {
     Display* display = display_.get();
     bool changed = false;
+    bool monitorsChanged = false;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (randrEventBase_ >= 0 && (event.type == randrEventBase_ + RRScreenChangeNotify ||
+                                     event.type == randrEventBase_ + RRNotify)) {
+            XRRUpdateConfiguration(&event);
+            monitorsChanged = true;
+            continue;
+        }
         if (event.type != PropertyNotify || event.xproperty.atom != rootPixmapAtom_) continue;
         if (ownRootChangesPending_ > 0) {
             --ownRootChangesPending_;  // our own drawing; its notice went out synchronously
@@ -162,6 +175,8 @@ void X11RootDesktop::ProcessXEvents() {
         XFlush(display);
         changed = true;
     }
+    // The wallpaper stays the same; only where it lies changes, so no notice goes out.
+    if (monitorsChanged && !changed) LayOutAgainForNewMonitors();
     if (changed) Notify();
 }
 
@@ -172,19 +187,6 @@ void X11RootDesktop::ProcessQueuedXEventsLater() {
         QTimer::singleShot(0, notifier_.get(), [this] { ProcessXEvents(); });
     }
 }
-
-void X11RootDesktop::StoreFileChanged() {
-    const QString file = QString::fromStdString(store_.FileName());
-    if (!watcher_->files().contains(file) && std::filesystem::exists(store_.FileName()))
-        watcher_->addPath(file);
-    std::string now;
-    fileio::ReadWholeFile(store_.FileName(), now);  // empty when it cannot be read
-    if (now == storeSeen_) return;                  // our own save, or a file beside it
-    storeSeen_ = std::move(now);
-    Notify();
-}
-
-void X11RootDesktop::RememberStore() { fileio::ReadWholeFile(store_.FileName(), storeSeen_); }
 
 void X11RootDesktop::Notify() {
     std::vector<Listener> listeners = listeners_;  // a listener may subscribe another

@@ -3,6 +3,10 @@
 // the wallpaper on the root window itself and keeps the [Desktop] values in a profile file,
 // $XDG_CONFIG_HOME/kelvane/desktop.ini, section Desktop, shared by every program of the user.
 //
+// The picture is laid out on each RandR monitor; when monitors are added, removed or resized, the
+// wallpaper shown is laid out again. Where a desktop program's own window covers the root, nothing
+// drawn on the root would show: every change then fails with a message naming that program.
+//
 // Change notices: a change of that file by anyone (file-system watch) and every change of the
 // root's _XROOTPMAP_ID. The pixmap it published is recorded in a root property of its own; while
 // another program's pixmap is in place, Wallpaper reads as the empty text. At start, when the
@@ -10,14 +14,15 @@
 // Needs a running Qt event loop for the notices of other programs.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "imaging/geometry/screen_geometry.h"
 #include "platform/desktop_service.h"
-#include "platform/ini_file.h"
+#include "platform/own_desktop_store.h"
 #include "platform/x11/x_display.h"
 
-class QFileSystemWatcher;
 class QSocketNotifier;
 
 namespace platform {
@@ -38,30 +43,38 @@ public:
     bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
-    const std::string& StorePath() const { return store_.FileName(); }
+    const std::string& StorePath() const { return store_.Path(); }
+    // The program whose desktop window covers the root now (see desktop_window.h); nothing when
+    // the root shows.
+    std::optional<std::string> CoveringDesktopProgram() const;
 
     // The root property in which the pixmap we published is recorded.
     static constexpr const char* kOwnPixmapProperty = "_KELVANE_ROOTPMAP_ID";
 
 private:
+    void RefuseUnderAnotherDesktop();
     void DrawOnRoot(const std::string& bmpPath);
+    void LayOutAgainForNewMonitors();
     void RedrawAtSessionStart();
     bool RootShowsAnotherProgramsPixmap();
     void ProcessXEvents();
     void ProcessQueuedXEventsLater();
-    void StoreFileChanged();
-    void RememberStore();
     void Notify();
 
     XDisplayPtr display_;  // our own connection for reading and for the notices; never Qt's
     std::string displayName_;
     unsigned long rootPixmapAtom_ = 0;
-    IniFile store_;
-    std::string storeSeen_;          // the store's bytes as last seen, to tell others' changes from ours
+    int randrEventBase_ = -1;  // -1: the server has no RandR
+    struct Layout {
+        imaging::Size screen;
+        std::vector<imaging::Rect> monitors;
+        friend bool operator==(const Layout&, const Layout&) = default;
+    };
+    Layout drawnFor_;  // the screen and monitors our last drawing was laid out for
+    OwnDesktopStore store_;
     int ownRootChangesPending_ = 0;  // notices of _XROOTPMAP_ID that our own drawing will cause
     std::vector<Listener> listeners_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<QFileSystemWatcher> watcher_;
 };
 
 }  // namespace platform
