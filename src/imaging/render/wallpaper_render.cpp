@@ -2,16 +2,18 @@
 // resample and compose it as the options say, and write the converted wallpaper file, or hand a
 // plain BMP over unchanged.
 //
-//   kind  gap fill  bmpSize  operations                                      result
-//   any   yes       off      CropToScreen, FitToScreen, ComposeOnBackground  written
-//   any   yes       on       FitToScreen, SmoothStretch, ComposeOnBackground written
-//   any   no        on       FitToScreen, SmoothStretch                      written
-//   JPEG  no        off      none (only converted)                           written
-//   BMP   no        off      none                                            the source itself (DirectBmp)
+//   format  gap fill  bmpSize  operations                                      result
+//   any     yes       off      CropToScreen, FitToScreen, ComposeOnBackground  written
+//   any     yes       on       FitToScreen, SmoothStretch, ComposeOnBackground written
+//   any     no        on       FitToScreen, SmoothStretch                      written
+//   not BMP no        off      none (only converted)                           written
+//   BMP     no        off      none                                            the source itself (DirectBmp)
 //
-// A BMP whose path is the converted file's own path is never overwritten with itself. With
-// bmpSize on, loading and SmoothStretch are one step (LoadPictureStretched): a JPEG goes from the
-// decoder straight into the resampler.
+// The format is the file's own (by its signature, picture_format.h), and every picture is the
+// right way up (its EXIF orientation applied) before any operation. A BMP whose path is the
+// converted file's own path is never overwritten with itself. With bmpSize on, loading and
+// SmoothStretch are one step (LoadPictureStretched): a JPEG, PNG or TIFF goes from the decoder
+// straight into the resampler.
 
 #include "imaging/codecs/bmp_writer.h"
 #include "imaging/codecs/picture_loader.h"
@@ -24,7 +26,7 @@ namespace imaging {
 
 WallpaperRender RenderWallpaper(const std::string& source, const std::string& convertedPath,
                                 const RenderSettings& settings) {
-    const PictureKind kind = PictureKindOf(source);
+    const bool bmp = PictureFormatOf(source) == PictureFormat::Bmp;
     WallpaperRender render{convertedPath, false, false};
     Bitmap bitmap;
 
@@ -46,13 +48,13 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
             CropToScreen(bitmap, settings.screen, settings.mode);
             const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
             FillGaps(bitmap, fit.offset, settings);
-        } else if (kind == PictureKind::Bmp) {
+        } else if (bmp) {
             render.target = source;
             render.direct = true;
         }
     }
 
-    if (kind == PictureKind::Jpeg || render.target != source) {
+    if (!bmp || render.target != source) {
         WriteBmpFile(bitmap, render.target);
         render.written = true;
     }
