@@ -264,6 +264,8 @@ TEST(PictureFormatsTest, OrientationOfEveryTaggingFormatReachesPreviewLabelAndWa
         {".png", [&](int o) { return samples::EncodePng(raster, {.orientation = o}); }},
         {".webp", [&](int o) { return samples::EncodeWebp(raster, {.orientation = o}); }},
         {".tif", [&](int o) { return samples::EncodeTiff(raster, {.orientation = std::max(o, 1)}); }},
+        {".tiff",
+         [&](int o) { return samples::EncodeTiff(raster, {.orientation = std::max(o, 1), .tiled = true}); }},
     };
     for (const auto& [extension, encode] : formats) {
         SCOPED_TRACE(extension);

@@ -55,11 +55,10 @@ public:
         if (header_.interlace_method == SPNG_INTERLACE_NONE) {
             Check(spng_decode_image(c, nullptr, 0, format_, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE),
                   failure);
-            // 16-bit rows are read as 16-bit words: keep them aligned.
-            row_.resize(rowBytes_ + 1);
+            row_.resize(rowBytes_);
         } else {
             // The passes cover the picture several times: decoded whole first.
-            whole_.resize(rowBytes_ * header_.height + 1);
+            whole_.resize(rowBytes_ * header_.height);
             Check(spng_decode_image(c, whole_.data(), rowBytes_ * header_.height, format_, SPNG_DECODE_TRNS),
                   failure);
         }
