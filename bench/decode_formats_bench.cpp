@@ -73,7 +73,7 @@ struct Reader {
     const Bytes* file;
     std::size_t at = 0;
 };
-extern "C" int ReadGif(GifFileType* gif, GifByteType* out, int size) {
+extern "C" int BenchReadGif(GifFileType* gif, GifByteType* out, int size) {
     auto* reader = static_cast<Reader*>(gif->UserData);
     const std::size_t count =
         std::min<std::size_t>(static_cast<std::size_t>(size), reader->file->size() - reader->at);
@@ -85,7 +85,7 @@ extern "C" int ReadGif(GifFileType* gif, GifByteType* out, int size) {
 void GiflibIndexes(const Bytes& file) {
     Reader reader{&file};
     int error = 0;
-    GifFileType* gif = DGifOpen(&reader, ReadGif, &error);
+    GifFileType* gif = DGifOpen(&reader, BenchReadGif, &error);
     GifRecordType type;
     do {
         Require(DGifGetRecordType(gif, &type) == GIF_OK, "gif");
@@ -109,28 +109,28 @@ struct TiffMemory {
     const Bytes* file;
     toff_t at = 0;
 };
-extern "C" tmsize_t TiffRead(thandle_t h, void* out, tmsize_t size) {
+extern "C" tmsize_t BenchTiffRead(thandle_t h, void* out, tmsize_t size) {
     auto* m = static_cast<TiffMemory*>(h);
     const tmsize_t count = std::min<tmsize_t>(size, static_cast<tmsize_t>(m->file->size() - m->at));
     std::memcpy(out, m->file->data() + m->at, static_cast<std::size_t>(count));
     m->at += static_cast<toff_t>(count);
     return count;
 }
-extern "C" tmsize_t TiffWrite(thandle_t, void*, tmsize_t) { return -1; }
-extern "C" toff_t TiffSeek(thandle_t h, toff_t offset, int whence) {
+extern "C" tmsize_t BenchTiffWrite(thandle_t, void*, tmsize_t) { return -1; }
+extern "C" toff_t BenchTiffSeek(thandle_t h, toff_t offset, int whence) {
     auto* m = static_cast<TiffMemory*>(h);
     m->at = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->at : m->file->size()) + offset;
     return m->at;
 }
-extern "C" int TiffClose(thandle_t) { return 0; }
-extern "C" toff_t TiffSize(thandle_t h) { return static_cast<TiffMemory*>(h)->file->size(); }
-extern "C" int TiffMap(thandle_t, void**, toff_t*) { return 0; }
-extern "C" void TiffUnmap(thandle_t, void*, toff_t) {}
+extern "C" int BenchTiffClose(thandle_t) { return 0; }
+extern "C" toff_t BenchTiffSize(thandle_t h) { return static_cast<TiffMemory*>(h)->file->size(); }
+extern "C" int BenchTiffMap(thandle_t, void**, toff_t*) { return 0; }
+extern "C" void BenchTiffUnmap(thandle_t, void*, toff_t) {}
 
 void LibtiffStrips(const Bytes& file) {
     TiffMemory memory{&file};
-    TIFF* tiff = TIFFClientOpen("bench", "rm", &memory, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
-                                TiffMap, TiffUnmap);
+    TIFF* tiff = TIFFClientOpen("bench", "rm", &memory, BenchTiffRead, BenchTiffWrite, BenchTiffSeek,
+                                BenchTiffClose, BenchTiffSize, BenchTiffMap, BenchTiffUnmap);
     std::uint8_t* out = reused.data();
     for (tstrip_t strip = 0; strip < TIFFNumberOfStrips(tiff); ++strip) {
         const tmsize_t got = TIFFReadEncodedStrip(tiff, strip, out, -1);

@@ -104,14 +104,16 @@ TEST_F(BrowsingTest, AFolderChangeListsItsPicturesAndPreviewsTheFirst) {
 }
 
 TEST_F(BrowsingTest, ASidewaysPhotoIsListedAndLabelledTheRightWayUp) {
-    EXPECT_EQ(std::string(TFileListBoxEx::PictureMask), imaging::ReadableMask());
+    EXPECT_EQ(std::string(components::TFileListBoxEx::PictureMask), imaging::ReadableMask());
     const std::string pictures = Subfolder("phone");
     WriteJpeg(pictures + "plain.jpg", 40, 10, Rgb{0, 0, 200});
     // The same photo with an EXIF segment saying "turn a quarter clockwise" (orientation 6).
     std::ifstream in(pictures + "plain.jpg", std::ios::binary);
     std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string exif(
-        "\xFF\xE1\x00\x22Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 36);
+        "\xFF\xE1\x00\x22"
+        "Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0",
+        36);
     std::ofstream(pictures + "photo.JPG", std::ios::binary) << jpeg.substr(0, 2) + exif + jpeg.substr(2);
     auto& form = CreateForm();
 

@@ -19,7 +19,7 @@ struct MemoryReader {
     std::size_t position = 0;
 };
 
-extern "C" int ReadGif(GifFileType* gif, GifByteType* buffer, int size) {
+extern "C" int GifReadFromMemory(GifFileType* gif, GifByteType* buffer, int size) {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
     const std::size_t count =
         std::min(static_cast<std::size_t>(std::max(size, 0)), reader->bytes.size() - reader->position);
@@ -53,7 +53,7 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> file, const std::string& 
     const std::string failure = ReadFailure(PictureFormat::Gif, name);
     MemoryReader reader{file};
     int error = 0;
-    const std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(&reader, ReadGif, &error));
+    const std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(&reader, GifReadFromMemory, &error));
     auto fail = [&](int code) {
         const char* text = GifErrorString(code);
         throw ImagingError(failure + (text != nullptr ? text : "データが壊れています"));

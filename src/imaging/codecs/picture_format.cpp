@@ -22,9 +22,9 @@ struct Extension {
 };
 
 constexpr std::array<Extension, 12> kExtensions{{
-    {".bmp", PictureFormat::Bmp},
     {".jpg", PictureFormat::Jpeg},
     {".jpeg", PictureFormat::Jpeg},
+    {".bmp", PictureFormat::Bmp},
     {".png", PictureFormat::Png},
     {".webp", PictureFormat::Webp},
     {".gif", PictureFormat::Gif},

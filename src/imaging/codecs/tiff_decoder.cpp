@@ -25,7 +25,7 @@ struct MemoryFile {
     toff_t position = 0;
 };
 
-extern "C" tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
+extern "C" tmsize_t TiffReadFromMemory(thandle_t handle, void* buffer, tmsize_t size) {
     auto* file = static_cast<MemoryFile*>(handle);
     if (size < 0 || file->position >= file->bytes.size()) {
         return 0;
@@ -37,9 +37,9 @@ extern "C" tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
     return count;
 }
 
-extern "C" tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return -1; }
+extern "C" tmsize_t TiffRefuseWrite(thandle_t, void*, tmsize_t) { return -1; }
 
-extern "C" toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+extern "C" toff_t TiffSeekInMemory(thandle_t handle, toff_t offset, int whence) {
     auto* file = static_cast<MemoryFile*>(handle);
     toff_t base = 0;
     if (whence == SEEK_CUR) {
@@ -54,19 +54,19 @@ extern "C" toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
     return file->position;
 }
 
-extern "C" int CloseProc(thandle_t) { return 0; }
-extern "C" toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+extern "C" int TiffCloseMemory(thandle_t) { return 0; }
+extern "C" toff_t TiffMemorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
 // The file is in memory already: libtiff reads it in place, as from a mapped file.
-extern "C" int MapProc(thandle_t handle, void** base, toff_t* size) {
+extern "C" int TiffMapMemory(thandle_t handle, void** base, toff_t* size) {
     auto* file = static_cast<MemoryFile*>(handle);
     *base = const_cast<std::uint8_t*>(file->bytes.data());
     *size = file->bytes.size();
     return 1;
 }
-extern "C" void UnmapProc(thandle_t, void*, toff_t) {}
+extern "C" void TiffUnmapMemory(thandle_t, void*, toff_t) {}
 
 // libtiff's errors are kept (the first one, which says what went wrong); its warnings dropped.
-extern "C" int KeepError(TIFF*, void* user, const char*, const char* format, va_list arguments) {
+extern "C" int TiffKeepError(TIFF*, void* user, const char*, const char* format, va_list arguments) {
     auto* message = static_cast<std::string*>(user);
     if (message->empty()) {
         char text[512];
@@ -76,7 +76,7 @@ extern "C" int KeepError(TIFF*, void* user, const char*, const char* format, va_
     return 1;
 }
 
-extern "C" int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+extern "C" int TiffIgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 struct TiffClose {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -113,10 +113,11 @@ public:
         : file_{file}, failure_(ReadFailure(PictureFormat::Tiff, name)) {
         const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
         TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
-        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepError, &message_);
-        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
-        tiff_.reset(TIFFClientOpenExt(name.c_str(), "r", &file_, ReadProc, WriteProc, SeekProc, CloseProc,
-                                      SizeProc, MapProc, UnmapProc, options.get()));
+        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffKeepError, &message_);
+        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), TiffIgnoreWarning, nullptr);
+        tiff_.reset(TIFFClientOpenExt(name.c_str(), "r", &file_, TiffReadFromMemory, TiffRefuseWrite,
+                                      TiffSeekInMemory, TiffCloseMemory, TiffMemorySize, TiffMapMemory,
+                                      TiffUnmapMemory, options.get()));
         if (!tiff_) {
             Fail();
         }

@@ -35,8 +35,6 @@ std::vector<std::uint8_t> Bytes8(const Raster& raster) {
     return bytes;
 }
 
-extern "C" tmsize_t NoRead(thandle_t, void*, tmsize_t) { return 0; }
-
 }  // namespace
 
 Raster RasterOf(const imaging::Bitmap& picture, const std::vector<std::uint8_t>& alpha) {
@@ -218,7 +216,7 @@ std::vector<std::uint8_t> EncodeAnimatedWebp(const Raster& first, const Raster& 
 
 namespace {
 
-extern "C" int WriteGif(GifFileType* gif, const GifByteType* bytes, int size) {
+extern "C" int SampleWriteGif(GifFileType* gif, const GifByteType* bytes, int size) {
     auto* file = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
     file->insert(file->end(), bytes, bytes + size);
     return size;
@@ -230,7 +228,7 @@ std::vector<std::uint8_t> EncodeGif(const imaging::Bitmap& picture, const GifFor
                                     const imaging::Bitmap* second) {
     std::vector<std::uint8_t> file;
     int error = 0;
-    GifFileType* gif = EGifOpen(&file, WriteGif, &error);
+    GifFileType* gif = EGifOpen(&file, SampleWriteGif, &error);
     Require(gif != nullptr, "gif open");
     // One table of 256 entries for both frames: the colours in order of first appearance.
     std::map<std::uint32_t, int> indexes;
@@ -349,7 +347,7 @@ std::vector<std::uint8_t> EncodeTiff(const Raster& raster, const TiffForm& form)
 
 namespace {
 
-extern "C" heif_error WriteHeif(heif_context*, const void* data, size_t size, void* user) {
+extern "C" heif_error SampleWriteHeif(heif_context*, const void* data, size_t size, void* user) {
     auto* file = static_cast<std::vector<std::uint8_t>*>(user);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     file->insert(file->end(), bytes, bytes + size);
@@ -396,7 +394,7 @@ std::vector<std::uint8_t> EncodeHeif(const Raster& raster, bool avif, bool lossl
     Require(heif_context_encode_image(context, image, encoder, options, nullptr).code == heif_error_Ok,
             "heif encode");
     std::vector<std::uint8_t> file;
-    heif_writer writer{1, WriteHeif};
+    heif_writer writer{1, SampleWriteHeif};
     Require(heif_context_write(context, &writer, &file).code == heif_error_Ok, "heif write");
     heif_nclx_color_profile_free(nclx);
     heif_encoding_options_free(options);
