@@ -129,10 +129,7 @@ StretchedPicture LoadPictureStretched(const std::string& path, const std::functi
     }
     const Size loaded = rows->StoredSize();
     const Size target = targetOf(loaded);
-    if (target.width < 1 || target.height < 1) {
-        Bitmap picture = DecodeAllRows(*rows, failure);
-        SmoothStretch(picture, target.width, target.height);  // refuses the size with its message
-    }
+    CheckTargetSize(target.width, target.height);
     return StretchedPicture{DecodeRowsStretched(*rows, target, failure), loaded};
 }
 
