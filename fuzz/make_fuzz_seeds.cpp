@@ -1,5 +1,5 @@
-// Writes the fuzzers' seed corpus: small BMP files of every form the reader accepts and small
-// JPEG files of each kind, into DIR/bmp and DIR/jpeg.
+// Writes the fuzzers' seed corpus: small BMP files of every form the reader accepts, small
+// JPEG files of each kind, and small files of every other format, into DIR/<reader>.
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "samples/bmp_forms.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
+#include "samples/picture_encoders.h"
 
 namespace {
 
@@ -68,6 +69,36 @@ int main(int argc, char** argv) {
     n = 0;
     for (const samples::JpegForm& form : jpegs) {
         Write(folder / "jpeg" / ("seed" + std::to_string(n++) + ".jpg"), samples::EncodeJpeg(photo, form));
+    }
+
+    // The other formats, a few forms each; the orientation reader gets EXIF data and JPEG heads.
+    const samples::Raster rgb = samples::RasterOf(photo);
+    const std::vector<std::uint8_t> alpha(24 * 16, 100);
+    const samples::Raster rgba = samples::RasterOf(photo, alpha);
+    const imaging::Bitmap few = samples::FewColoursPattern(24, 16, 16);
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> others = {
+        {"png", samples::EncodePng(rgb, {.orientation = 6})},
+        {"png", samples::EncodePng(rgba, {.interlaced = true})},
+        {"png", samples::EncodePng(samples::RasterOf(few), {.palette = true})},
+        {"webp", samples::EncodeWebp(rgb, {.orientation = 3})},
+        {"webp", samples::EncodeWebp(rgba, {.lossless = false})},
+        {"webp", samples::EncodeAnimatedWebp(rgb, rgba)},
+        {"gif", samples::EncodeGif(few, {.interlaced = true, .transparent = 2})},
+        {"gif", samples::EncodeGif(few, {}, &few)},
+        {"tiff", samples::EncodeTiff(rgb, {.orientation = 8})},
+        {"tiff", samples::EncodeTiff(rgba, {.deflate = true})},
+        {"tiff", samples::EncodeTiff(rgb, {.tiled = true})},
+        {"heif", samples::EncodeHeif(rgb, false)},
+        {"heif", samples::EncodeHeif(rgb, true)},
+        {"jxl", samples::EncodeJxl(rgb)},
+        {"jxl", samples::EncodeJxl(rgba)},
+        {"exif", samples::ExifWithOrientation(6)},
+        {"exif", samples::WithJpegOrientation(samples::EncodeJpeg(photo), 5)},
+    };
+    n = 0;
+    for (const auto& [reader, bytes] : others) {
+        std::filesystem::create_directories(folder / reader);
+        Write(folder / reader / ("seed" + std::to_string(n++)), bytes);
     }
     return 0;
 }

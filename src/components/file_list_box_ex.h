@@ -41,7 +41,8 @@ class TFileListBoxEx : public QListView {
 
 public:
     static constexpr int RowHeight = 13;
-    static constexpr const char* PictureMask = "*.jpg;*.jpeg;*.bmp";
+    static constexpr const char* PictureMask =
+        "*.jpg;*.jpeg;*.bmp;*.png;*.webp;*.gif;*.tif;*.tiff;*.heic;*.heif;*.avif;*.jxl";
 
     using DrawItemEvent = std::function<void(TFileListBoxEx& control, QPainter& canvas, int index,
                                              const QRect& rect, OwnerDrawState state)>;

@@ -60,6 +60,16 @@ TEST_F(FileListBoxExTest, ListsThePicturesOfTheFolderByNameIgnoringCase) {
     EXPECT_EQ(list.SelectedPath(), "");
 }
 
+TEST_F(FileListBoxExTest, ListsEveryReadablePictureFormat) {
+    for (const char* name : {"a.PNG", "b.webp", "c.Gif", "d.tif", "e.TIFF", "f.heic", "g.HEIF", "h.avif",
+                             "i.jxl", "j.psd", "k.svg", "l.ico"}) {
+        Add(name);
+    }
+    list.SetFolder(folder.Path());
+    EXPECT_EQ(Entries(list), (QStringList{"a.PNG", "b.webp", "c.Gif", "d.tif", "e.TIFF", "f.heic", "g.HEIF",
+                                          "h.avif", "i.jxl"}));
+}
+
 TEST_F(FileListBoxExTest, NamesThatTheCollationHoldsEqualKeepAFixedOrder) {
     Add("b.jpg");
     Add("B.jpg");

@@ -95,20 +95,24 @@ TEST(BmpWriterTest, FailedWriteNamesTheFileAndLeavesNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
-TEST(PictureLoaderTest, KindComesFromTheExtensionAlone) {
+TEST(PictureLoaderTest, ExtensionNamesAFormatWithoutRegardToCase) {
     const struct {
         const char* path;
-        PictureKind kind;
+        PictureFormat format;
     } cases[] = {
-        {"/p/a.jpg", PictureKind::Jpeg},    {"/p/a.JPG", PictureKind::Jpeg},
-        {"/p/a.Jpeg", PictureKind::Jpeg},   {"/p/a.b.jpeg", PictureKind::Jpeg},
-        {"/p/.jpg", PictureKind::Jpeg},     {"/p/a.jpe", PictureKind::Bmp},
-        {"/p/a.jfif", PictureKind::Bmp},    {"/p/a.bmp", PictureKind::Bmp},
-        {"/p/jpg", PictureKind::Bmp},       {"/p.jpg/a", PictureKind::Bmp},
-        {"/p/a.jpg.bmp", PictureKind::Bmp}, {"", PictureKind::Bmp},
+        {"/p/a.jpg", PictureFormat::Jpeg},    {"/p/a.JPG", PictureFormat::Jpeg},
+        {"/p/a.Jpeg", PictureFormat::Jpeg},   {"/p/a.b.jpeg", PictureFormat::Jpeg},
+        {"/p/.jpg", PictureFormat::Jpeg},     {"/p/a.jpe", PictureFormat::Unknown},
+        {"/p/a.bmp", PictureFormat::Bmp},     {"/p/a.PNG", PictureFormat::Png},
+        {"/p/a.WebP", PictureFormat::Webp},   {"/p/a.gif", PictureFormat::Gif},
+        {"/p/a.TIF", PictureFormat::Tiff},    {"/p/a.tiff", PictureFormat::Tiff},
+        {"/p/a.HEIC", PictureFormat::Heif},   {"/p/a.heif", PictureFormat::Heif},
+        {"/p/a.avif", PictureFormat::Avif},   {"/p/a.jxl", PictureFormat::JpegXl},
+        {"/p/jpg", PictureFormat::Unknown},   {"/p.jpg/a", PictureFormat::Unknown},
+        {"/p/a.jpg.bmp", PictureFormat::Bmp}, {"", PictureFormat::Unknown},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PictureKindOf(c.path), c.kind) << c.path;
+        EXPECT_EQ(FormatOfExtension(c.path), c.format) << c.path;
     }
 }
 
@@ -116,7 +120,7 @@ std::string LoadError(const std::string& path) {
     return ErrorOf([&] { LoadPicture(path); });
 }
 
-TEST(PictureLoaderTest, DecodesByExtensionNotByContent) {
+TEST(PictureLoaderTest, DecodesBySignatureThenByExtension) {
     TemporaryFolder folder;
     const Bitmap picture = samples::FewColoursPattern(8, 6, 4);
     WriteBmpFile(picture, folder.File("real.bmp"));
@@ -126,10 +130,8 @@ TEST(PictureLoaderTest, DecodesByExtensionNotByContent) {
 
     EXPECT_EQ(LoadPicture(folder.File("real.bmp")), picture);
     EXPECT_EQ(LoadPicture(folder.File("photo.Jpeg")).Width(), 8);
-    EXPECT_NE(LoadError(folder.File("bmp.JPG")).find("JPEG ファイル「" + folder.File("bmp.JPG") + "」"),
-              std::string::npos);
-    EXPECT_NE(LoadError(folder.File("jpeg.jpe")).find("BMP ファイル「" + folder.File("jpeg.jpe") + "」"),
-              std::string::npos);
+    EXPECT_EQ(LoadPicture(folder.File("bmp.JPG")), picture);
+    EXPECT_EQ(LoadPicture(folder.File("jpeg.jpe")), LoadPicture(folder.File("photo.Jpeg")));
     for (const std::string& missing : {folder.File("none.bmp"), folder.File("none.jpg"), std::string{}}) {
         EXPECT_NE(LoadError(missing).find("「" + missing + "」"), std::string::npos);
     }

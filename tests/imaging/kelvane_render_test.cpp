@@ -10,6 +10,7 @@
 #include "imaging/codecs/bmp_writer.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
+#include "samples/picture_encoders.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -85,6 +86,34 @@ TEST_F(KelvaneRenderTest, RendersWallpapersPreviewsAndStretches) {
     o = Run("stretch " + F("picture.bmp") + " " + F("stretched.bmp") + " 100 7");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(imaging::ReadBmpFile(F("stretched.bmp")).Height(), 7);
+}
+
+TEST_F(KelvaneRenderTest, ReadsEveryPictureFormatTheRightWayUp) {
+    const auto picture = samples::PhotoPattern(64, 48);
+    const samples::Raster raster = samples::RasterOf(picture);
+    const std::pair<std::string, std::vector<std::uint8_t>> files[] = {
+        {"a.png", samples::EncodePng(raster)},
+        {"a.webp", samples::EncodeWebp(raster)},
+        {"a.gif", samples::EncodeGif(samples::FewColoursPattern(64, 48, 100))},
+        {"a.tif", samples::EncodeTiff(raster)},
+        {"a.heic", samples::EncodeHeif(raster, false)},
+        {"a.avif", samples::EncodeHeif(raster, true)},
+        {"a.jxl", samples::EncodeJxl(raster)},
+        {"sideways.tif", samples::EncodeTiff(raster, {.orientation = 6})},
+        {"sideways.jpg", samples::WithJpegOrientation(samples::EncodeJpeg(picture), 8)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        std::ofstream(F(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        Outcome o = Run("preview " + F(name) + " " + F("preview.bmp") +
+                        " --screen 1024x768 --mode 0 --desktop 000000");
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.out, name.starts_with("sideways") ? "サイズ 48 × 64\n" : "サイズ 64 × 48\n");
+        o = Run("wallpaper " + F(name) + " " + F("wall.bmp") + " --screen 320x200 --mode 0");
+        EXPECT_EQ(o.out, "written\n");
+        EXPECT_EQ(imaging::ReadBmpFile(F("wall.bmp")).Height(), name.starts_with("sideways") ? 64 : 48);
+    }
 }
 
 TEST_F(KelvaneRenderTest, BadArgumentsAndPicturesGiveOneLineAndExitCodeOne) {

@@ -229,8 +229,7 @@ TEST_F(RenderTest, FromADecodedPictureTheBytesAreTheSame) {
     WriteBmpFile(samples::PhotoPattern(21, 13, 2), small);
     const std::string fromFile = folder_.File("from-file.bmp");
     for (const std::string& source : {jpeg_, bmp_, large, small}) {
-        const Bitmap decoded =
-            PictureKindOf(source) == PictureKind::Jpeg ? ReadJpegFile(source) : ReadBmpFile(source);
+        const Bitmap decoded = LoadPicture(source);
         for (const DisplayMode mode :
              {DisplayMode::Centre, DisplayMode::Tile, DisplayMode::Stretch, DisplayMode::None}) {
             for (const bool gapFill : {false, true}) {

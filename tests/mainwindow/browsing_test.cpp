@@ -21,6 +21,7 @@
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
 #include "imaging/codecs/bmp_writer.h"
+#include "imaging/codecs/picture_format.h"
 #include "imaging/render/render.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/preview_image.h"
@@ -99,6 +100,27 @@ TEST_F(BrowsingTest, AFolderChangeListsItsPicturesAndPreviewsTheFirst) {
     EXPECT_EQ(Label(), "サイズ 40 × 10");
     EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
     EXPECT_EQ(form.WallIndex, 0);
+    EXPECT_EQ(messages.Count(), 0);
+}
+
+TEST_F(BrowsingTest, ASidewaysPhotoIsListedAndLabelledTheRightWayUp) {
+    EXPECT_EQ(std::string(components::TFileListBoxEx::PictureMask), imaging::ReadableMask());
+    const std::string pictures = Subfolder("phone");
+    WriteJpeg(pictures + "plain.jpg", 40, 10, Rgb{0, 0, 200});
+    // The same photo with an EXIF segment saying "turn a quarter clockwise" (orientation 6).
+    std::ifstream in(pictures + "plain.jpg", std::ios::binary);
+    std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string exif(
+        "\xFF\xE1\x00\x22"
+        "Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0",
+        36);
+    std::ofstream(pictures + "photo.JPG", std::ios::binary) << jpeg.substr(0, 2) + exif + jpeg.substr(2);
+    auto& form = CreateForm();
+
+    form.ShellTreeView1->SetPath(pictures);  // previews the first entry
+
+    EXPECT_EQ(Entries(List()), (QStringList{"photo.JPG", "plain.jpg"}));
+    EXPECT_EQ(Label(), "サイズ 10 × 40");
     EXPECT_EQ(messages.Count(), 0);
 }
 

@@ -1,61 +1,146 @@
 #include "imaging/codecs/picture_loader.h"
 
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <vector>
+
 #include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/exif_orientation.h"
+#include "imaging/codecs/gif_decoder.h"
+#include "imaging/codecs/heif_decoder.h"
 #include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/codecs/jxl_decoder.h"
+#include "imaging/codecs/png_decoder.h"
+#include "imaging/codecs/row_decoder.h"
+#include "imaging/codecs/tiff_decoder.h"
+#include "imaging/codecs/webp_decoder.h"
+#include "imaging/file_bytes.h"
+#include "imaging/geometry/orientation.h"
 #include "imaging/geometry/screen_fit.h"
+#include "imaging/imaging_error.h"
 #include "imaging/resample/smooth_stretch.h"
 
 namespace imaging {
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kNameDelimiters = ".\\/:";
-#else
-constexpr const char* kNameDelimiters = "./";
-#endif
+// The first bytes of a file: its signature and, for a JPEG, the segments before the picture
+// data, among them the EXIF one (at most 64 KiB).
+constexpr std::size_t kHeadBytes = std::size_t{128} << 10;
 
-std::string Extension(const std::string& path) {
-    const std::size_t last = path.find_last_of(kNameDelimiters);
-    if (last == std::string::npos || path[last] != '.') {
-        return {};
+struct Identified {
+    PictureFormat format = PictureFormat::Unknown;
+    std::vector<std::uint8_t> head;
+};
+
+// Telling the format needs only the signature.
+constexpr std::size_t kSignatureBytes = 64;
+
+Identified Identify(const std::string& path, std::size_t headBytes) {
+    const FileHandle file = OpenFileForReading(path);
+    Identified identified;
+    identified.head.resize(headBytes);
+    const std::size_t read = std::fread(identified.head.data(), 1, headBytes, file.get());
+    if (std::ferror(file.get())) {
+        throw ImagingError("ファイル「" + path + "」を読み込めません");
     }
-    std::string extension = path.substr(last);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+    identified.head.resize(read);
+    identified.format = FormatOfSignature(identified.head);
+    if (identified.format == PictureFormat::Unknown) {
+        identified.format = FormatOfExtension(path);
     }
-    return extension;
+    if (identified.format == PictureFormat::Unknown) {
+        throw ImagingError(UnknownFormatMessage(path));
+    }
+    return identified;
 }
 
-}  // namespace
+bool GivesRows(PictureFormat format) { return format == PictureFormat::Png || format == PictureFormat::Tiff; }
 
-PictureKind PictureKindOf(const std::string& path) {
-    const std::string extension = Extension(path);
-    return extension == ".jpg" || extension == ".jpeg" ? PictureKind::Jpeg : PictureKind::Bmp;
+std::unique_ptr<RowDecoder> OpenRows(PictureFormat format, std::span<const std::uint8_t> file,
+                                     const std::string& path) {
+    return format == PictureFormat::Png ? OpenPng(file, path) : OpenTiff(file, path);
 }
 
-Bitmap LoadPicture(const std::string& path) {
-    return PictureKindOf(path) == PictureKind::Jpeg ? ReadJpegFile(path) : ReadBmpFile(path);
-}
-
-StretchedPicture LoadPictureStretched(const std::string& path, const std::function<Size(Size)>& targetOf) {
-    if (PictureKindOf(path) == PictureKind::Jpeg) {
-        return ReadJpegFileStretched(path, targetOf);
+DecodedPicture DecodeWhole(PictureFormat format, std::span<const std::uint8_t> file,
+                           const std::string& path) {
+    switch (format) {
+        case PictureFormat::Webp:
+            return DecodeWebp(file, path);
+        case PictureFormat::Gif:
+            return DecodeGif(file, path);
+        case PictureFormat::Heif:
+        case PictureFormat::Avif:
+            return DecodeHeif(file, path, format);
+        case PictureFormat::JpegXl:
+            return DecodeJxl(file, path);
+        default:
+            break;
     }
-    StretchedPicture stretched{ReadBmpFile(path), Size{}};
+    std::unique_ptr<RowDecoder> rows = OpenRows(format, file, path);
+    Bitmap picture = DecodeAllRows(*rows, ReadFailure(format, path));
+    return DecodedPicture{std::move(picture), rows->Orientation()};
+}
+
+Bitmap Load(const Identified& identified, const std::string& path) {
+    if (identified.format == PictureFormat::Bmp) {
+        return ReadBmpFile(path);
+    }
+    DecodedPicture decoded;
+    if (identified.format == PictureFormat::Jpeg) {
+        decoded = DecodedPicture{ReadJpegFile(path), JpegOrientation(identified.head)};
+    } else {
+        const std::vector<std::uint8_t> file = ReadFileBytes(path);
+        decoded = DecodeWhole(identified.format, file, path);
+    }
+    ApplyOrientation(decoded.picture, decoded.orientation);
+    return std::move(decoded.picture);
+}
+
+StretchedPicture StretchWhole(Bitmap picture, const std::function<Size(Size)>& targetOf) {
+    StretchedPicture stretched{std::move(picture), Size{}};
     stretched.loaded = Size{stretched.picture.Width(), stretched.picture.Height()};
     const Size target = targetOf(stretched.loaded);
     SmoothStretch(stretched.picture, target.width, target.height);
     return stretched;
 }
 
+}  // namespace
+
+PictureFormat PictureFormatOf(const std::string& path) { return Identify(path, kSignatureBytes).format; }
+
+Bitmap LoadPicture(const std::string& path) { return Load(Identify(path, kHeadBytes), path); }
+
+StretchedPicture LoadPictureStretched(const std::string& path, const std::function<Size(Size)>& targetOf) {
+    const Identified identified = Identify(path, kHeadBytes);
+    if (identified.format == PictureFormat::Jpeg && JpegOrientation(identified.head) == 1) {
+        return ReadJpegFileStretched(path, targetOf);
+    }
+    if (!GivesRows(identified.format)) {
+        return StretchWhole(Load(identified, path), targetOf);
+    }
+    const std::vector<std::uint8_t> file = ReadFileBytes(path);
+    const std::unique_ptr<RowDecoder> rows = OpenRows(identified.format, file, path);
+    const std::string failure = ReadFailure(identified.format, path);
+    if (rows->Orientation() != 1) {
+        Bitmap picture = DecodeAllRows(*rows, failure);
+        ApplyOrientation(picture, rows->Orientation());
+        return StretchWhole(std::move(picture), targetOf);
+    }
+    const Size loaded = rows->StoredSize();
+    const Size target = targetOf(loaded);
+    CheckTargetSize(target.width, target.height);
+    return StretchedPicture{DecodeRowsStretched(*rows, target, failure), loaded};
+}
+
 CroppedPicture LoadPictureCropped(const std::string& path, Size screen, DisplayMode mode) {
-    if (PictureKindOf(path) == PictureKind::Jpeg) {
+    const Identified identified = Identify(path, kHeadBytes);
+    // Only a JPEG that needs no turning can be cut while it decodes.
+    if (identified.format == PictureFormat::Jpeg && JpegOrientation(identified.head) == 1) {
         return ReadJpegFileCropped(path, screen, mode);
     }
-    CroppedPicture cropped{ReadBmpFile(path), Size{}};
+    CroppedPicture cropped{Load(identified, path), Size{}};
     cropped.loaded = Size{cropped.picture.Width(), cropped.picture.Height()};
     CropToScreen(cropped.picture, screen, mode);
     return cropped;

@@ -1,5 +1,8 @@
 #pragma once
-// The picture kind and loading of a picture file, for applying and previewing.
+// The one entry for loading a picture file, for applying and previewing: it tells the format
+// (picture_format.h), decodes the file with that format's decoder, and turns it the right way
+// up by its EXIF orientation. Every size it reports is the size as shown (after the
+// orientation).
 
 #include <functional>
 #include <string>
@@ -7,22 +10,23 @@
 #include "imaging/bitmap.h"
 #include "imaging/codecs/jpeg_crop.h"
 #include "imaging/codecs/jpeg_stretch.h"
+#include "imaging/codecs/picture_format.h"
 #include "imaging/geometry/screen_geometry.h"
 
 namespace imaging {
 
-enum class PictureKind { Jpeg, Bmp };
+// The format the file is read as: by its signature, else by its extension. Throws ImagingError
+// naming the file when it cannot be read, or when neither tells a format the program reads.
+PictureFormat PictureFormatOf(const std::string& path);
 
-// Decided by the extension alone: from the last "." of the file name, dot included, lower-cased
-// in ASCII, ".jpg" or ".jpeg" is a JPEG; anything else, no extension included, is a BMP.
-PictureKind PictureKindOf(const std::string& path);
-
-// Loads a JPEG or a BMP (by PictureKindOf) into a 24-bit bitmap. Throws ImagingError naming the
-// file when it cannot be read or decoded.
+// Loads a picture into a 24-bit bitmap, the right way up. Throws ImagingError naming the file
+// when it cannot be read or decoded.
 Bitmap LoadPicture(const std::string& path);
 
-// Loads a picture and resizes it with SmoothStretch to targetOf(its size as loaded). A JPEG is
-// decoded straight into the resampler (jpeg_stretch.h); a BMP is read whole and then resized.
+// Loads a picture and resizes it with SmoothStretch to targetOf(its size as shown). A JPEG
+// without orientation, and a PNG or TIFF stored the right way up, are decoded straight into the
+// resampler (jpeg_stretch.h, row_decoder.h); other pictures are decoded whole, turned, then
+// resized. The bytes are those of LoadPicture followed by SmoothStretch.
 StretchedPicture LoadPictureStretched(const std::string& path, const std::function<Size(Size)>& targetOf);
 
 // Loads a picture as LoadPicture followed by CropToScreen(screen, mode). A JPEG is decoded only

@@ -2,12 +2,12 @@
 // resample and compose it as the options say, and write the converted wallpaper file, or hand a
 // plain BMP over unchanged.
 //
-//   kind  gap fill  bmpSize  operations                                      result
-//   any   yes       off      CropToScreen, FitToScreen, ComposeOnBackground  written
-//   any   yes       on       FitToScreen, SmoothStretch, ComposeOnBackground written
-//   any   no        on       FitToScreen, SmoothStretch                      written
-//   JPEG  no        off      none (only converted)                           written
-//   BMP   no        off      none                                            the source itself (DirectBmp)
+//   format  gap fill  bmpSize  operations                                      result
+//   any     yes       off      CropToScreen, FitToScreen, ComposeOnBackground  written
+//   any     yes       on       FitToScreen, SmoothStretch, ComposeOnBackground written
+//   any     no        on       FitToScreen, SmoothStretch                      written
+//   not BMP no        off      none (only converted)                           written
+//   BMP     no        off      none                                            the source itself (DirectBmp)
 //
 // A BMP whose path is the converted file's own path is never overwritten with itself. With
 // bmpSize on, loading and SmoothStretch are one step (LoadPictureStretched): a JPEG goes from the
@@ -28,13 +28,13 @@ namespace {
 // it is itself the converted file.
 WallpaperRender WriteWallpaper(const Bitmap& bitmap, const std::string& source,
                                const std::string& convertedPath, const RenderSettings& settings) {
-    const PictureKind kind = PictureKindOf(source);
+    const bool bmp = PictureFormatOf(source) == PictureFormat::Bmp;
     WallpaperRender render{convertedPath, false, false};
-    if (kind == PictureKind::Bmp && !settings.bmpSize && !settings.gapFill) {
+    if (bmp && !settings.bmpSize && !settings.gapFill) {
         render.target = source;
         render.direct = true;
     }
-    if (kind == PictureKind::Jpeg || render.target != source) {
+    if (!bmp || render.target != source) {
         WriteBmpFile(bitmap, render.target);
         render.written = true;
     }

@@ -1,0 +1,77 @@
+#include "imaging/codecs/heif_decoder.h"
+
+#include <libheif/heif.h>
+
+#include <memory>
+
+#include "imaging/codecs/pixel_conversion.h"
+#include "imaging/imaging_error.h"
+
+namespace imaging {
+
+namespace {
+
+struct ContextFree {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleRelease {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageRelease {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+}  // namespace
+
+DecodedPicture DecodeHeif(std::span<const std::uint8_t> file, const std::string& name, PictureFormat format,
+                          std::int64_t maxPixels) {
+    const std::string failure = ReadFailure(format, name);
+    auto check = [&](const heif_error& error) {
+        if (error.code != heif_error_Ok) {
+            throw ImagingError(failure + (error.message != nullptr ? error.message : "データが壊れています"));
+        }
+    };
+    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context) {
+        throw ImagingError(failure + "メモリが足りません");
+    }
+    check(heif_context_read_from_memory_without_copy(context.get(), file.data(), file.size(), nullptr));
+    heif_image_handle* rawHandle = nullptr;
+    check(heif_context_get_primary_image_handle(context.get(), &rawHandle));
+    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    CheckPixelCount(format, name, heif_image_handle_get_width(handle.get()),
+                    heif_image_handle_get_height(handle.get()), maxPixels);
+
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    options->convert_hdr_to_8bit = 1;
+    heif_image* rawImage = nullptr;
+    check(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                            options.get()));
+    const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
+
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    CheckPixelCount(format, name, width, height, maxPixels);
+    int stride = 0;
+    const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (plane == nullptr) {
+        throw ImagingError(failure + "データが壊れています");
+    }
+    DecodedPicture decoded{Bitmap(width, height, Bitmap::Unfilled{}), 1};
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = plane + static_cast<std::size_t>(stride) * static_cast<std::size_t>(y);
+        if (alpha) {
+            RgbaToBgr(row, width, decoded.picture.Row(y));
+        } else {
+            RgbToBgr(row, width, decoded.picture.Row(y));
+        }
+    }
+    return decoded;
+}
+
+}  // namespace imaging

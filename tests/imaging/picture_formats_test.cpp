@@ -1,0 +1,371 @@
+// The picture formats beside BMP and JPEG, each decoded by its own library: one table over the
+// formats (a picture saved in each decodes to the pixels of its BMP twin), the variants of each
+// format (alpha, 16 bits, palette, grey, interlacing, animation), the EXIF orientation, the
+// choice of decoder by signature, and damaged files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_writer.h"
+#include "imaging/codecs/exif_orientation.h"
+#include "imaging/codecs/gif_decoder.h"
+#include "imaging/codecs/heif_decoder.h"
+#include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/codecs/jxl_decoder.h"
+#include "imaging/codecs/picture_loader.h"
+#include "imaging/codecs/png_decoder.h"
+#include "imaging/codecs/tiff_decoder.h"
+#include "imaging/codecs/webp_decoder.h"
+#include "imaging/file_bytes.h"
+#include "imaging/geometry/orientation.h"
+#include "imaging/geometry/screen_fit.h"
+#include "imaging/imaging_error.h"
+#include "imaging/render/render.h"
+#include "imaging/resample/smooth_stretch.h"
+#include "samples/jpeg_encoder.h"
+#include "samples/patterns.h"
+#include "samples/picture_encoders.h"
+#include "temporary_folder.h"
+
+namespace imaging {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using imaging_tests::TemporaryFolder;
+
+void Write(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ImagingError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+// The largest difference of any component.
+int LargestDifference(const Bitmap& a, const Bitmap& b) {
+    int largest = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (std::size_t k = 0; k < a.RowBytes(); ++k) {
+            largest = std::max(largest, std::abs(a.Row(y)[k] - b.Row(y)[k]));
+        }
+    }
+    return largest;
+}
+
+struct FormatCase {
+    const char* name;
+    const char* extension;
+    std::function<Bytes(const Bitmap&)> encode;
+    int tolerance;  // 0: lossless, the exact pixels
+};
+
+// A photo-like picture where the format keeps 24-bit colour, few colours for GIF's palette.
+Bitmap PictureFor(const FormatCase& format) {
+    return std::string(format.name) == "GIF" ? samples::FewColoursPattern(37, 23, 200)
+                                             : samples::PhotoPattern(37, 23);
+}
+
+std::vector<FormatCase> Formats() {
+    using samples::RasterOf;
+    return {
+        {"PNG", ".png", [](const Bitmap& p) { return samples::EncodePng(RasterOf(p)); }, 0},
+        {"WebP", ".webp", [](const Bitmap& p) { return samples::EncodeWebp(RasterOf(p)); }, 0},
+        {"GIF", ".gif", [](const Bitmap& p) { return samples::EncodeGif(p); }, 0},
+        {"TIFF", ".tif", [](const Bitmap& p) { return samples::EncodeTiff(RasterOf(p)); }, 0},
+        {"TIFF deflate", ".tiff",
+         [](const Bitmap& p) { return samples::EncodeTiff(RasterOf(p), {.deflate = true}); }, 0},
+        {"TIFF tiled", ".tif",
+         [](const Bitmap& p) { return samples::EncodeTiff(RasterOf(p), {.tiled = true}); }, 0},
+        // Lossless AV1, but libheif's conversion between RGB and the identity matrix's planes
+        // moves a few components by one.
+        {"AVIF", ".avif", [](const Bitmap& p) { return samples::EncodeHeif(RasterOf(p), true); }, 1},
+        {"HEIC", ".heic", [](const Bitmap& p) { return samples::EncodeHeif(RasterOf(p), false); }, 24},
+        {"JPEG XL", ".jxl", [](const Bitmap& p) { return samples::EncodeJxl(RasterOf(p)); }, 0},
+    };
+}
+
+TEST(PictureFormatsTest, EachFormatDecodesToItsBmpTwinWhateverItsName) {
+    TemporaryFolder folder;
+    for (const FormatCase& format : Formats()) {
+        SCOPED_TRACE(format.name);
+        const Bitmap picture = PictureFor(format);
+        const Bytes file = format.encode(picture);
+        const std::string path = folder.File(std::string("picture") + format.extension);
+        const std::string misnamed = folder.File("picture.jpg");
+        const std::string twin = folder.File("twin.bmp");
+        Write(path, file);
+        Write(misnamed, file);  // told by its signature, not by its name
+        WriteBmpFile(picture, twin);
+        const Bitmap expected = LoadPicture(twin);
+
+        const Bitmap decoded = LoadPicture(path);
+        ASSERT_EQ(decoded.Width(), 37);
+        ASSERT_EQ(decoded.Height(), 23);
+        EXPECT_LE(LargestDifference(decoded, expected), format.tolerance);
+        EXPECT_EQ(LoadPicture(misnamed), decoded);
+        EXPECT_NE(PictureFormatOf(path), PictureFormat::Bmp);
+
+        // Fitted while it decodes (rows streamed into the resampler where the format allows):
+        // the bytes of a whole decode followed by SmoothStretch.
+        Bitmap resized = decoded;
+        SmoothStretch(resized, 20, 41);
+        const StretchedPicture stretched = LoadPictureStretched(path, [](Size) { return Size{20, 41}; });
+        EXPECT_EQ(stretched.loaded, (Size{37, 23}));
+        EXPECT_EQ(stretched.picture, resized);
+    }
+}
+
+// Pixels of chosen opacity and their values over white, worked out by hand.
+struct AlphaSample {
+    Bitmap picture = Bitmap(4, 1);
+    Bytes alpha{255, 0, 128, 51};
+    Bitmap expected = Bitmap(4, 1);
+    AlphaSample() {
+        picture.SetPixel(0, 0, {10, 20, 30});
+        picture.SetPixel(1, 0, {200, 100, 50});
+        picture.SetPixel(2, 0, {0, 0, 0});
+        picture.SetPixel(3, 0, {255, 0, 0});
+        expected.SetPixel(0, 0, {10, 20, 30});
+        expected.SetPixel(1, 0, {255, 255, 255});
+        expected.SetPixel(2, 0, {127, 127, 127});
+        expected.SetPixel(3, 0, {255, 204, 204});
+    }
+};
+
+TEST(PictureFormatsTest, TransparencyIsFlattenedOntoWhite) {
+    TemporaryFolder folder;
+    const AlphaSample sample;
+    const samples::Raster rgba = samples::RasterOf(sample.picture, sample.alpha);
+    const std::pair<const char*, Bytes> files[] = {
+        {"alpha.png", samples::EncodePng(rgba)},
+        {"alpha.webp", samples::EncodeWebp(rgba)},
+        {"alpha.tif", samples::EncodeTiff(rgba)},
+        {"alpha.jxl", samples::EncodeJxl(rgba)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        Write(folder.File(name), bytes);
+        EXPECT_EQ(LoadPicture(folder.File(name)), sample.expected);
+    }
+    // GIF: the transparent index shows the white canvas.
+    Bitmap two(2, 1);
+    two.SetPixel(0, 0, {1, 2, 3});
+    two.SetPixel(1, 0, {9, 8, 7});
+    Write(folder.File("clear.gif"), samples::EncodeGif(two, {.transparent = 1}));
+    Bitmap expected = two;
+    expected.SetPixel(1, 0, {255, 255, 255});
+    EXPECT_EQ(LoadPicture(folder.File("clear.gif")), expected);
+}
+
+TEST(PictureFormatsTest, SixteenBitComponentsAreRoundedNotCut) {
+    TemporaryFolder folder;
+    // 0x00FF, 0xFF00 and 0x01FF round to 1, 254 and 2 (cutting to the high byte gives 0, 255, 1).
+    const samples::Raster deep{1, 1, 3, 16, {0x00FF, 0xFF00, 0x01FF}};
+    const samples::Raster deepGrey{1, 1, 1, 16, {0xFF00}};
+    const std::pair<const char*, Bytes> files[] = {
+        {"deep.png", samples::EncodePng(deep)},
+        {"deep.tif", samples::EncodeTiff(deep)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        Write(folder.File(name), bytes);
+        EXPECT_EQ(LoadPicture(folder.File(name)).Pixel(0, 0), (Rgb{1, 254, 2}));
+    }
+    Write(folder.File("grey.png"), samples::EncodePng(deepGrey));
+    EXPECT_EQ(LoadPicture(folder.File("grey.png")).Pixel(0, 0), (Rgb{254, 254, 254}));
+}
+
+TEST(PictureFormatsTest, PaletteGreyInterlacedAndAnimatedVariants) {
+    TemporaryFolder folder;
+    const Bitmap few = samples::FewColoursPattern(29, 19, 60);
+    const Bitmap other = samples::FewColoursPattern(29, 19, 60, 7);
+    // Grey: every component the green one.
+    Bitmap grey = samples::PhotoPattern(29, 19);
+    samples::Raster greyRaster{29, 19, 1, 8, {}};
+    for (int y = 0; y < 19; ++y) {
+        for (int x = 0; x < 29; ++x) {
+            const std::uint8_t g = grey.Pixel(x, y).green;
+            grey.SetPixel(x, y, {g, g, g});
+            greyRaster.samples.push_back(g);
+        }
+    }
+    struct Variant {
+        const char* name;
+        Bytes file;
+        const Bitmap& expected;
+    };
+    const Variant variants[] = {
+        {"palette.png", samples::EncodePng(samples::RasterOf(few), {.palette = true}), few},
+        {"interlaced.png", samples::EncodePng(samples::RasterOf(few), {.interlaced = true}), few},
+        {"grey.png", samples::EncodePng(greyRaster), grey},
+        {"grey.tif", samples::EncodeTiff(greyRaster), grey},
+        {"grey.jxl", samples::EncodeJxl(greyRaster), grey},
+        {"interlaced.gif", samples::EncodeGif(few, {.interlaced = true}), few},
+        {"animated.gif", samples::EncodeGif(few, {}, &other), few},
+        {"animated.webp", samples::EncodeAnimatedWebp(samples::RasterOf(few), samples::RasterOf(other)), few},
+    };
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        Write(folder.File(variant.name), variant.file);
+        EXPECT_EQ(LoadPicture(folder.File(variant.name)), variant.expected);
+    }
+}
+
+// Stored a b c over d e f; each orientation as shown, written out by hand.
+TEST(PictureFormatsTest, EachOrientationTurnsOrMirrorsThePicture) {
+    const Rgb a{1, 0, 0}, b{2, 0, 0}, c{3, 0, 0}, d{4, 0, 0}, e{5, 0, 0}, f{6, 0, 0};
+    Bitmap stored(3, 2);
+    for (int k = 0; k < 6; ++k) {
+        stored.SetPixel(k % 3, k / 3, {static_cast<std::uint8_t>(k + 1), 0, 0});
+    }
+    struct Shown {
+        int orientation;
+        int width;
+        std::vector<Rgb> pixels;  // rows top first
+    };
+    const Shown cases[] = {
+        {1, 3, {a, b, c, d, e, f}}, {2, 3, {c, b, a, f, e, d}}, {3, 3, {f, e, d, c, b, a}},
+        {4, 3, {d, e, f, a, b, c}}, {5, 2, {a, d, b, e, c, f}}, {6, 2, {d, a, e, b, f, c}},
+        {7, 2, {f, c, e, b, d, a}}, {8, 2, {c, f, b, e, a, d}},
+    };
+    TemporaryFolder folder;
+    for (const Shown& shown : cases) {
+        SCOPED_TRACE(shown.orientation);
+        const std::string path = folder.File("turned" + std::to_string(shown.orientation) + ".png");
+        Write(path, samples::EncodePng(samples::RasterOf(stored), {.orientation = shown.orientation}));
+        const Bitmap loaded = LoadPicture(path);
+        ASSERT_EQ(loaded.Width(), shown.width);
+        ASSERT_EQ(loaded.Height(), 6 / shown.width);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(loaded.Pixel(k % shown.width, k / shown.width),
+                      shown.pixels[static_cast<std::size_t>(k)])
+                << k;
+        }
+    }
+}
+
+TEST(PictureFormatsTest, OrientationOfEveryTaggingFormatReachesPreviewLabelAndWallpaper) {
+    TemporaryFolder folder;
+    const Bitmap picture = samples::PhotoPattern(40, 24);
+    const samples::Raster raster = samples::RasterOf(picture);
+    const Bytes jpeg = samples::EncodeJpeg(picture, {.quality = 95});
+    const std::pair<const char*, std::function<Bytes(int)>> formats[] = {
+        {".jpg", [&](int o) { return o == 0 ? jpeg : samples::WithJpegOrientation(jpeg, o); }},
+        {".png", [&](int o) { return samples::EncodePng(raster, {.orientation = o}); }},
+        {".webp", [&](int o) { return samples::EncodeWebp(raster, {.orientation = o}); }},
+        {".tif", [&](int o) { return samples::EncodeTiff(raster, {.orientation = std::max(o, 1)}); }},
+        {".tiff",
+         [&](int o) { return samples::EncodeTiff(raster, {.orientation = std::max(o, 1), .tiled = true}); }},
+    };
+    for (const auto& [extension, encode] : formats) {
+        SCOPED_TRACE(extension);
+        const std::string plain = folder.File(std::string("plain") + extension);
+        const std::string upright = folder.File(std::string("one") + extension);
+        const std::string sideways = folder.File(std::string("six") + extension);
+        Write(plain, encode(0));
+        Write(upright, encode(1));
+        Write(sideways, encode(6));
+        Bitmap expected = LoadPicture(plain);
+        EXPECT_EQ(LoadPicture(upright), expected);
+        ApplyOrientation(expected, 6);
+        EXPECT_EQ(LoadPicture(sideways), expected);
+
+        RenderSettings settings;
+        settings.screen = Size{320, 200};
+        settings.bmpSize = true;
+        EXPECT_EQ(RenderPreview(sideways, settings, Rgb{}).picture, (Size{24, 40}));
+        const std::string converted = folder.File("Kelvane.bmp");
+        RenderWallpaper(sideways, converted, settings);
+        Bitmap fitted = expected;
+        const Size fit = FitToScreen(Size{24, 40}, settings.screen, true).size;
+        SmoothStretch(fitted, fit.width, fit.height);
+        EXPECT_EQ(ReadBmpFile(converted), fitted);
+    }
+    // A JPEG tagged 1 gives exactly the bytes of the plain file.
+    EXPECT_EQ(LoadPicture(folder.File("one.jpg")), ReadJpegFile(folder.File("plain.jpg")));
+}
+
+TEST(PictureFormatsTest, OrientationReaderTakesOnlyWellFormedTags) {
+    const Bytes good = samples::ExifWithOrientation(8);
+    EXPECT_EQ(ExifOrientation(good), 8);
+    EXPECT_EQ(ExifOrientation(samples::ExifWithOrientation(9)), 1);
+    EXPECT_EQ(ExifOrientation(Bytes(good.begin(), good.begin() + 20)), 1);  // the entry cut off
+    Bytes wrongType = good;
+    wrongType[12] = 4;  // LONG instead of SHORT
+    EXPECT_EQ(ExifOrientation(wrongType), 1);
+    // Big-endian data.
+    const Bytes motorola{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0,
+                         3,   0,   0, 0,  1, 0, 3, 0, 0, 0, 0,    0,    0};
+    EXPECT_EQ(ExifOrientation(motorola), 3);
+}
+
+TEST(PictureFormatsTest, UnknownFilesNameTheFileAndTheReadableFormats) {
+    TemporaryFolder folder;
+    Write(folder.File("notes.txt"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    const std::string unknown = ErrorOf([&] { LoadPicture(folder.File("notes.txt")); });
+    EXPECT_NE(unknown.find("「" + folder.File("notes.txt") + "」"), std::string::npos) << unknown;
+    for (const char* format : {"BMP", "JPEG", "PNG", "WebP", "GIF", "TIFF", "HEIF/HEIC", "AVIF", "JPEG XL"}) {
+        EXPECT_NE(unknown.find(format), std::string::npos) << format;
+    }
+    // No signature: the extension chooses the decoder, whose error names the file.
+    Write(folder.File("fake.PNG"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    EXPECT_NE(ErrorOf([&] {
+                  LoadPicture(folder.File("fake.PNG"));
+              }).find("PNG ファイル「" + folder.File("fake.PNG")),
+              std::string::npos);
+}
+
+TEST(PictureFormatsTest, DamagedFilesFailAndLeaveTheWallpaperAsItWas) {
+    TemporaryFolder folder;
+    const std::string converted = folder.File("Kelvane.bmp");
+    WriteBmpFile(samples::Uniform(3, 3, {9, 9, 9}), converted);
+    const Bytes before = ReadFileBytes(converted);
+    RenderSettings settings;
+    settings.screen = Size{64, 48};
+    for (const FormatCase& format : Formats()) {
+        SCOPED_TRACE(format.name);
+        const Bytes whole = format.encode(PictureFor(format));
+        const std::string path = folder.File(std::string("cut") + format.extension);
+        Write(path, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+        for (const bool fit : {false, true}) {
+            settings.bmpSize = fit;
+            const std::string error = ErrorOf([&] { RenderWallpaper(path, converted, settings); });
+            EXPECT_NE(error.find("「" + path + "」"), std::string::npos) << error;
+        }
+        EXPECT_EQ(ReadFileBytes(converted), before);
+    }
+}
+
+TEST(PictureFormatsTest, PicturesOverThePixelCapAreRefusedFromTheirHeader) {
+    const Bitmap picture = samples::FewColoursPattern(20, 10, 50);
+    const samples::Raster raster = samples::RasterOf(picture);
+    const Bytes png = samples::EncodePng(raster), tiff = samples::EncodeTiff(raster),
+                webp = samples::EncodeWebp(raster), gif = samples::EncodeGif(picture),
+                avif = samples::EncodeHeif(raster, true), jxl = samples::EncodeJxl(raster);
+    const std::pair<const char*, std::function<void()>> decoders[] = {
+        {"PNG", [&] { OpenPng(png, "x", 199); }},
+        {"TIFF", [&] { OpenTiff(tiff, "x", 199); }},
+        {"WebP", [&] { DecodeWebp(webp, "x", 199); }},
+        {"GIF", [&] { DecodeGif(gif, "x", 199); }},
+        {"AVIF", [&] { DecodeHeif(avif, "x", PictureFormat::Avif, 199); }},
+        {"JPEG XL", [&] { DecodeJxl(jxl, "x", 199); }},
+    };
+    for (const auto& [name, decode] : decoders) {
+        EXPECT_NE(ErrorOf(decode).find("画像が大きすぎます（20 × 10、上限は 199 ピクセル）"),
+                  std::string::npos)
+            << name;
+    }
+}
+
+}  // namespace
+}  // namespace imaging
