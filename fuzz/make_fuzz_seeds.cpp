@@ -1,10 +1,13 @@
 // Writes the fuzzers' seed corpus: small BMP files of every form the reader accepts and small
-// JPEG files of each kind, into DIR/bmp and DIR/jpeg.
+// JPEG files of each kind, and settings files followed by writes, into DIR/bmp, DIR/jpeg and DIR/ini.
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "samples/bmp_forms.h"
 #include "samples/jpeg_encoder.h"
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder / "bmp");
     std::filesystem::create_directories(folder / "jpeg");
+    std::filesystem::create_directories(folder / "ini");
 
     const samples::BmpForm forms[] = {
         {.bitsPerPixel = 1},
@@ -69,5 +73,17 @@ int main(int argc, char** argv) {
     for (const samples::JpegForm& form : jpegs) {
         Write(folder / "jpeg" / ("seed" + std::to_string(n++) + ".jpg"), samples::EncodeJpeg(photo, form));
     }
+
+    // The text, a zero byte, then writes "section 0x02 key 0x02 value" separated by 0x01.
+    const std::pair<std::string, std::string> settings[] = {
+        {"[Form]\nLeft=72\nTop=42\n\n[Option]\nMinute=1\nAuto=0\n[File]\nCount=1\n0=/p/a.jpg\n",
+         "Form|Left|100;File|FName|/p/b.jpg;New|k|v"},
+        {"\xEF\xBB\xBF; comment\r\n[form]\r\n  LEFT = 10 \r\nTop=5", "FORM|left|7;option|Random|1"},
+        {"[A]\n[a]\nx=1\n[B", "a|x|two\nlines;a|y| 3 "},
+    };
+    n = 0;
+    for (const std::string& text : settings)
+        Write(folder / "ini" / ("seed" + std::to_string(n++) + ".txt"),
+              std::vector<std::uint8_t>(text.begin(), text.end()));
     return 0;
 }

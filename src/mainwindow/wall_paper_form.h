@@ -181,6 +181,9 @@ public:
     void sbBeforeClick();
     void sbAfterClick();
     void SelectAndShow(int index);  // select entry index and make it the top visible row
+    // Shows `folder` in the tree and the list by program. A folder that cannot be listed is
+    // reported and gives false, with the tree, the list, its selection and the preview as they were.
+    bool OpenFolder(const std::string& folder);
     std::string SelectedPath() const;
     void FillPreviewWithDesktopColour();
 

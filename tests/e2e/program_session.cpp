@@ -86,7 +86,7 @@ pid_t ProgramSession::Spawn() const {
         setenv("KELVANE_HOME", home_.path().toLocal8Bit().constData(), 1);
         setenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit().constData(), 1);
         setenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit().constData(), 1);
-        setenv("KELVANE_DESKTOP", "x11", 1);
+        setenv("KELVANE_DESKTOP", desktopBackend.c_str(), 1);
         setenv("LANG", "ja_JP.UTF-8", 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("LC_ALL");

@@ -47,6 +47,9 @@ public:
     // The whole file, or nothing when it does not exist.
     std::optional<std::string> ReadFile(const std::string& path) const;
 
+    // The value of KELVANE_DESKTOP for the next start ("x11" unless set).
+    std::string desktopBackend = "x11";
+
     // Starts the program and waits until its main window is mapped; false when it is not.
     bool Start();
     // Starts the program and returns at once.
