@@ -342,7 +342,9 @@ bool TWallPaperForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TWallPaperForm::SetTrayIcon(const char* resourceName) {
-    TrayIcon1->SetIcon(QIcon(QString::fromLatin1(resourceName)));
+    auto [icon, added] = trayIcons_.try_emplace(resourceName);
+    if (added) icon->second = QIcon(QString::fromLatin1(resourceName));
+    TrayIcon1->SetIcon(icon->second);
 }
 
 }  // namespace mainwindow

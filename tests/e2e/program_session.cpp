@@ -118,6 +118,29 @@ int ProgramSession::RunSecondCopy(int timeoutMs) {
     return *status;
 }
 
+int ProgramSession::StartCopiesAtOnce(int copies, int timeoutMs) {
+    std::vector<pid_t> running;
+    for (int i = 0; i < copies; ++i) running.push_back(Spawn());
+    bool failed = false;
+    const auto reap = [&] {
+        std::erase_if(running, [&](pid_t pid) {
+            const std::optional<int> status = ExitStatus(pid, false);
+            if (status && *status != 0) failed = true;
+            return status.has_value();
+        });
+        return running.size() <= 1;
+    };
+    WaitUntil(reap, timeoutMs);
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // a late second copy would show by now
+    reap();
+    if (failed || running.size() != 1) {
+        for (pid_t pid : running) StopProcess(pid);
+        return failed ? -1 : static_cast<int>(running.size());
+    }
+    program_ = running.front();
+    return 1;
+}
+
 bool ProgramSession::Running() {
     if (program_ <= 0) return false;
     if (ExitStatus(program_, false).has_value()) {

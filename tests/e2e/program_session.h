@@ -56,6 +56,10 @@ public:
     void Launch();
     // Starts another copy and waits for it to end; its exit status, or -1 when it did not end.
     int RunSecondCopy(int timeoutMs = 20000);
+    // Starts `copies` copies at the same moment and waits until all but one have ended; the number
+    // that still run then (the one left becomes the session's program; more than one are stopped),
+    // or -1 when a copy ended with a status other than 0.
+    int StartCopiesAtOnce(int copies, int timeoutMs = 30000);
     bool Running();
     // Waits for the program to end; its exit status, or -1 when it still runs.
     int WaitForExit(int timeoutMs = 20000);
