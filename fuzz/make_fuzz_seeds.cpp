@@ -82,8 +82,12 @@ int main(int argc, char** argv) {
         {"[A]\n[a]\nx=1\n[B", "a|x|two\nlines;a|y| 3 "},
     };
     n = 0;
-    for (const std::string& text : settings)
-        Write(folder / "ini" / ("seed" + std::to_string(n++) + ".txt"),
-              std::vector<std::uint8_t>(text.begin(), text.end()));
+    for (const auto& [text, writes] : settings) {
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        bytes.push_back(0);
+        for (char c : writes)
+            bytes.push_back(c == ';' ? 0x01 : c == '|' ? 0x02 : static_cast<std::uint8_t>(c));
+        Write(folder / "ini" / ("seed" + std::to_string(n++) + ".txt"), bytes);
+    }
     return 0;
 }
