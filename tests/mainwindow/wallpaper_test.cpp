@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
