@@ -122,8 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             refusedAll = true;
         }
         if (refusedOne != refusedAll) __builtin_trap();
-        if (!refusedOne && PlainName(section) && PlainName(key) && PlainValue(value))
+        if (refusedOne || !PlainName(section) || !PlainName(key)) continue;
+        if (PlainValue(value)) {
             expected[{Lower(section), Lower(key)}] = value;
+        } else {
+            expected.erase({Lower(section), Lower(key)});  // read back trimmed or cut: not compared
+        }
     }
     edit.Save();
     const std::string saved = ReadText(atOnce);
