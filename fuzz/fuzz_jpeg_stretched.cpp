@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::int64_t kMaxFuzzPixels = std::int64_t{1} << 22;
+// Targets stay smaller: enlarging a tiny picture to 4 megapixels takes a minute under the sanitizers.
+constexpr std::int64_t kMaxTargetPixels = std::int64_t{1} << 20;
 
 const std::string& InputFile() {
     static const std::string path = [] {
@@ -48,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Too large for a quick run: a size below 1 x 1 makes the call refuse it at once.
         if (std::int64_t{loaded.width} * loaded.height > kMaxFuzzPixels) return asked = imaging::Size{0, 0};
         asked = {Scaled(loaded.width, 1 + (choice & 0x0F)), Scaled(loaded.height, 1 + (choice >> 4))};
-        if (std::int64_t{asked.width} * asked.height > kMaxFuzzPixels) asked = loaded;
+        if (std::int64_t{asked.width} * asked.height > kMaxTargetPixels)
+            asked = {Scaled(loaded.width, 4), Scaled(loaded.height, 4)};
         return asked;
     };
     try {
