@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
     }
     if (arguments.size() == 1 && arguments[0] == "--version") {
         std::cout << "kelvane-render " << KELVANE_VERSION << '
-';
-        return 0;
+'; return 0;
     }
     try {
         return Run(tools::ParseRenderArguments(arguments));
