@@ -6,6 +6,12 @@ if(KELVANE_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(kelvane_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
+# ThreadSanitizer instead (it cannot be combined with AddressSanitizer): scripts/tsan builds the
+# imaging library and the components with it and runs their tests.
+if(KELVANE_TSAN)
+  target_compile_options(kelvane_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(kelvane_sanitizers INTERFACE -fsanitize=thread)
+endif()
 
 # The common settings of every target of the project.
 add_library(kelvane_defaults INTERFACE)

@@ -1,10 +1,14 @@
 // Writes the fuzzers' seed corpus: small BMP files of every form the reader accepts, small
-// JPEG files of each kind, and small files of every other format, into DIR/<reader>.
+// JPEG files of each kind, small files of every other format, and settings files followed by
+// writes, into DIR/<reader>.
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "samples/bmp_forms.h"
 #include "samples/jpeg_encoder.h"
@@ -28,6 +32,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder / "bmp");
     std::filesystem::create_directories(folder / "jpeg");
+    std::filesystem::create_directories(folder / "ini");
 
     const samples::BmpForm forms[] = {
         {.bitsPerPixel = 1},
@@ -99,6 +104,22 @@ int main(int argc, char** argv) {
     for (const auto& [reader, bytes] : others) {
         std::filesystem::create_directories(folder / reader);
         Write(folder / reader / ("seed" + std::to_string(n++)), bytes);
+    }
+
+    // The text, a zero byte, then writes "section 0x02 key 0x02 value" separated by 0x01.
+    const std::pair<std::string, std::string> settings[] = {
+        {"[Form]\nLeft=72\nTop=42\n\n[Option]\nMinute=1\nAuto=0\n[File]\nCount=1\n0=/p/a.jpg\n",
+         "Form|Left|100;File|FName|/p/b.jpg;New|k|v"},
+        {"\xEF\xBB\xBF; comment\r\n[form]\r\n  LEFT = 10 \r\nTop=5", "FORM|left|7;option|Random|1"},
+        {"[A]\n[a]\nx=1\n[B", "a|x|two\nlines;a|y| 3 "},
+    };
+    n = 0;
+    for (const auto& [text, writes] : settings) {
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        bytes.push_back(0);
+        for (char c : writes)
+            bytes.push_back(c == ';' ? 0x01 : c == '|' ? 0x02 : static_cast<std::uint8_t>(c));
+        Write(folder / "ini" / ("seed" + std::to_string(n++) + ".txt"), bytes);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // nothing (stretch); a one-line error on stderr and exit code 1 on failure. --help prints the
 // usage, --version the version.
 
+#include <csignal>
 #include <iostream>
 
 #include "imaging/codecs/bmp_reader.h"
@@ -55,14 +56,16 @@ int Run(const tools::RenderArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write fail with an error we report, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::cout << tools::kRenderUsage;
         return 0;
     }
     if (arguments.size() == 1 && arguments[0] == "--version") {
-        std::cout << "kelvane-render " << KELVANE_VERSION << '\n';
-        return 0;
+        std::cout << "kelvane-render " << KELVANE_VERSION << '
+'; return 0;
     }
     try {
         return Run(tools::ParseRenderArguments(arguments));

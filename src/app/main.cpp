@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 #include <exception>
 #include <memory>
 
@@ -21,6 +22,8 @@
 int main(int argc, char* argv[]) {
     // Arguments ask for help, the version or the autostart entry: answered without a display.
     if (argc > 1) return app::RunCommandLine(argc, argv);
+    // A file-size limit must fail a write with an error we report, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     // A second start ends here, silently: before the settings are read or a tray icon exists.
     const platform::SingleInstance instance("TWallPaperForm");
@@ -35,9 +38,16 @@ int main(int argc, char* argv[]) {
     // The window hides instead of closing; only the exit command ends the program.
     application.setQuitOnLastWindowClosed(false);
 
-    const std::unique_ptr<platform::DesktopService> desktop = platform::CreateDesktopService();
-    components::QtNotificationArea notificationArea;
     mainwindow::QtMessageSink messages;
+    std::unique_ptr<platform::DesktopService> desktop;
+    try {
+        desktop = platform::CreateDesktopService();
+    } catch (const std::exception& error) {
+        // An unknown or unusable desktop: its reason in the error box, like a missing notification area.
+        messages.Show(title, error.what(), platform::MessageKind::Error);
+        return 1;
+    }
+    components::QtNotificationArea notificationArea;
     mainwindow::SystemClock clock;
     mainwindow::StdRandomSource random;
     mainwindow::Environment environment{*desktop,

@@ -228,4 +228,24 @@ void TFileListBoxEx::mouseDoubleClickEvent(QMouseEvent* event) {
     emit DblClick();
 }
 
+// A click on the entry that is already selected changes no selection, yet it is the user's Click:
+// it brings the preview back to that entry.
+void TFileListBoxEx::mousePressEvent(QMouseEvent* event) {
+    const int before = ItemIndex();
+    QListView::mousePressEvent(event);
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && pressed.isValid() && pressed.row() == before &&
+        ItemIndex() == before)
+        emit Click();
+}
+
+// Ctrl with a click or with Space would take the selection away; the list always keeps its entry.
+QItemSelectionModel::SelectionFlags TFileListBoxEx::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 }  // namespace components

@@ -7,8 +7,9 @@
 // carries the list's background colour and font, and the list draws only the focus rectangle
 // after it. Rows are RowHeight pixels high.
 //
-// Events: Click only for a selection that the user makes with the mouse or the keyboard, never
-// for one made by program (the step that selects calls its handler itself); DblClick; Enter and
+// Events: Click for a selection that the user makes with the mouse or the keyboard, and for every
+// click on the entry already selected, never for one made by program (the step that selects calls
+// its handler itself); the user can move the selection but never clear it. DblClick; Enter and
 // Exit when the keyboard focus moves into or out of the list within its window (a popup menu or
 // another window taking the focus for a while is neither).
 
@@ -93,6 +94,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     class RowDelegate;

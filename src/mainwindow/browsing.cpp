@@ -100,6 +100,15 @@ void TWallPaperForm::SelectAndShow(int index) {
     FileListBoxEx1->ScrollToTop(index);
 }
 
+bool TWallPaperForm::OpenFolder(const std::string& folder) {
+    bool opened = false;
+    Guarded([&] {
+        ShellTreeView1->SetPath(folder);
+        opened = true;
+    });
+    return opened;
+}
+
 std::string TWallPaperForm::SelectedPath() const { return FileListBoxEx1->SelectedPath(); }
 
 void TWallPaperForm::FillPreviewWithDesktopColour() {

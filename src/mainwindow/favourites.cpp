@@ -73,8 +73,9 @@ void TWallPaperForm::ComboBox1Change() {
     }
     FavouriteOpening opening(FromFavourite);
     // The folder change stops early: it re-reads the list (unless it shows that folder already)
-    // but neither clears the log nor previews entry 0.
-    ShellTreeView1->SetPath(FolderPart(path));
+    // but neither clears the log nor previews entry 0. A folder that cannot be listed ends the
+    // open: the list, its selection and the preview stay as they were.
+    if (!OpenFolder(FolderPart(path))) return;
     FileListBoxEx1Enter();  // the focused look while the focus stays in the box
     SelectAndShow(FileListBoxEx1->FindEntry(QString::fromStdString(NamePart(path))));
     FileListBoxEx1Click();

@@ -64,13 +64,30 @@ void FolderTree::SetPath(const std::string& path) {
     if (!folder.isValid() || model_->filePath(folder) != clean) return;
     const QModelIndexList selected = selectionModel()->selectedRows();
     if (!selected.isEmpty() && selected.first() == folder) return;
+    const QPersistentModelIndex previous = selected.isEmpty() ? QModelIndex() : selected.first();
 
     settingPath_ = true;
     setCurrentIndex(folder);
     settingPath_ = false;
     revealPending_ = true;
     Reveal();
-    FolderChanged();
+    try {
+        changingByProgram_ = true;
+        FolderChanged();
+        changingByProgram_ = false;
+    } catch (...) {
+        // The owner could not follow (a folder it cannot list): the tree shows what it shows.
+        changingByProgram_ = false;
+        settingPath_ = true;
+        if (previous.isValid()) {
+            setCurrentIndex(previous);
+        } else {
+            selectionModel()->clear();
+        }
+        settingPath_ = false;
+        FillComboBox();
+        throw;
+    }
 }
 
 void FolderTree::Reveal() {

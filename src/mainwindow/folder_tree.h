@@ -29,12 +29,15 @@ public:
     std::string Path() const;
     // Selects the folder `path` (absolute, a trailing "/" allowed) and runs OnChange before it
     // returns. A path that is not an existing folder the tree can show leaves the tree where it was;
-    // the folder that is already selected runs nothing.
+    // the folder that is already selected runs nothing. An error that OnChange throws selects the
+    // previous folder again (without running OnChange) and reaches the caller.
     void SetPath(const std::string& path);
     // Runs when the selected folder changes: inside SetPath, or when the user picks a folder in the
     // tree or the combo box. In the latter case it is called from Qt's event handling, so the
-    // owner's handler must not let an error escape.
+    // owner's handler must not let an error escape then (ChangingByProgram() tells the two apart).
     std::function<void()> OnChange;
+    // True while OnChange runs inside SetPath.
+    bool ChangingByProgram() const { return changingByProgram_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,6 +55,7 @@ private:
     QFileSystemModel* model_ = nullptr;
     QComboBox* comboBox_ = nullptr;
     bool settingPath_ = false;  // SetPath runs OnChange itself, outside Qt's signal handling
+    bool changingByProgram_ = false;
     // The folders load in the background and move the rows; until the user takes over, the
     // folder set by program is scrolled back into view as they arrive.
     bool revealPending_ = false;

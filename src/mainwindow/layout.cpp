@@ -276,7 +276,14 @@ void TWallPaperForm::WireHandlers() {
     connect(sbNoPaper, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbNoPaperClick));
     connect(sbExit, &QToolButton::clicked, this, guarded(&TWallPaperForm::pMnExitClick));
 
-    ShellTreeView1->OnChange = guarded(&TWallPaperForm::ShellTreeView1Change);
+    // A folder set by program hands an error to the step that set it, which then ends.
+    ShellTreeView1->OnChange = [this] {
+        if (ShellTreeView1->ChangingByProgram()) {
+            ShellTreeView1Change();
+        } else {
+            Guarded([this] { ShellTreeView1Change(); });
+        }
+    };
     connect(FileListBoxEx1, &components::TFileListBoxEx::Click, this,
             guarded(&TWallPaperForm::FileListBoxEx1Click));
     connect(FileListBoxEx1, &components::TFileListBoxEx::DblClick, this,
@@ -335,7 +342,9 @@ bool TWallPaperForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TWallPaperForm::SetTrayIcon(const char* resourceName) {
-    TrayIcon1->SetIcon(QIcon(QString::fromLatin1(resourceName)));
+    auto [icon, added] = trayIcons_.try_emplace(resourceName);
+    if (added) icon->second = QIcon(QString::fromLatin1(resourceName));
+    TrayIcon1->SetIcon(icon->second);
 }
 
 }  // namespace mainwindow

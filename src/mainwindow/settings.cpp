@@ -51,7 +51,7 @@ void TWallPaperForm::LoadSettings() {
     ckBlank->setChecked(ini.ReadBool("Option", "BackBmpFlag", false));
 
     const std::string dir = ini.ReadString("File", "Dir", "");
-    ShellTreeView1->SetPath(dir.empty() ? env_.paths.folder : dir);
+    OpenFolder(dir.empty() ? env_.paths.folder : dir);  // a folder that cannot be listed is reported
 
     WallFileName = ini.ReadString("File", "FName", "");
 
@@ -65,7 +65,8 @@ void TWallPaperForm::LoadSettings() {
 }
 
 void TWallPaperForm::SaveSettings() {
-    platform::IniFile ini(env_.paths.SettingsFile());
+    // One replacement of the whole file: a stop at any moment leaves the old or the new settings.
+    platform::IniFileEdit ini(env_.paths.SettingsFile());
 
     ini.WriteInteger("Form", "Left", x());
     ini.WriteInteger("Form", "Top", y());
@@ -88,6 +89,7 @@ void TWallPaperForm::SaveSettings() {
         ini.WriteString("File", "FName", WallFileName);
     }
     if (!BackBmpFile.empty()) ini.WriteString("File", "BackBmp", BackBmpFile);
+    ini.Save();
 }
 
 }  // namespace mainwindow

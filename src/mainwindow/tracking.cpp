@@ -56,7 +56,7 @@ void TWallPaperForm::ReadCurrentWallPaper() {
     setWindowTitle(QString::fromStdString(kTitlePrefix + wallpaper));
 
     if (FNoWallpaper) {
-        ShellTreeView1->SetPath(env_.paths.folder);
+        OpenFolder(env_.paths.folder);
         return;  // in particular no change at start-up
     }
 
@@ -65,7 +65,8 @@ void TWallPaperForm::ReadCurrentWallPaper() {
     std::string reselect;
     if (ckStartImage->isChecked() && FileExists(favourite)) {
         SetWallPaper(favourite);  // a picture that cannot be loaded ends the start-up sequence here
-        ShellTreeView1->SetPath(FolderPart(favourite));  // the full folder change: entry 0 first
+        // The full folder change, entry 0 first; a folder that cannot be listed ends the reselection.
+        if (!OpenFolder(FolderPart(favourite))) return;
         reselect = favourite;
     } else if (FileExists(WallFileName)) {
         reselect = WallFileName;  // in the folder that the settings file chose

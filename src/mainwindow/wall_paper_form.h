@@ -15,9 +15,11 @@
 // application's error report; no exception crosses a Qt frame.
 
 #include <QColor>
+#include <QIcon>
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -181,6 +183,9 @@ public:
     void sbBeforeClick();
     void sbAfterClick();
     void SelectAndShow(int index);  // select entry index and make it the top visible row
+    // Shows `folder` in the tree and the list by program. A folder that cannot be listed is
+    // reported and gives false, with the tree, the list, its selection and the preview as they were.
+    bool OpenFolder(const std::string& folder);
     std::string SelectedPath() const;
     void FillPreviewWithDesktopColour();
 
@@ -232,6 +237,9 @@ private:
     Environment& env_;
     std::unique_ptr<PreviewPrefetcher> prefetcher_;
     std::optional<std::chrono::steady_clock::time_point> tickStarted_;
+    // The tray's pictures, each made once: a fresh QIcon has a fresh cache key, so the pixmaps
+    // drawn from it would pile up in Qt's pixmap cache with every apply.
+    std::map<std::string, QIcon> trayIcons_;
 };
 
 }  // namespace mainwindow

@@ -62,6 +62,7 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     env_.desktop.BroadcastChange();  // WinIniChanged still sees the previous wallpaper here
 
     applying.ShowBusyCursor();
+    const bool previousDirectBmp = DirectBmp;
     DirectBmp = false;
 
     const imaging::RenderSettings settings = CurrentRenderSettings();
@@ -75,11 +76,23 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
                 : imaging::RenderWallpaper(path, env_.paths.ConvertedWallpaper(), settings);
     DirectBmp = render.direct;
 
+    const std::string previousWallFileName = WallFileName;
+    const int previousWallIndex = WallIndex;
     WallFileName = path;
     WallIndex = FileListBoxEx1->ItemIndex();
     applying.ShowNormalCursor();
     setWindowTitle(QString::fromStdString(kTitlePrefix + render.target));
-    env_.desktop.SetDeskWallpaper(render.target);
+    try {
+        env_.desktop.SetDeskWallpaper(render.target);
+    } catch (...) {
+        // The desktop refused the picture and still shows the previous one: the title says so
+        // again, and the picture that was not applied is not remembered.
+        WallFileName = previousWallFileName;
+        WallIndex = previousWallIndex;
+        DirectBmp = previousDirectBmp;
+        WinIniChanged();
+        throw;
+    }
     LogTiming("apply", started, path);
     FNoWallpaper = false;
     SetTrayIcon(":/icons/BLUE.png");

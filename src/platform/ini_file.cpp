@@ -129,6 +129,46 @@ std::string FullPath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
+// The file's text with one value written by the profile rules.
+std::string WithValue(const std::string& content, const std::string& section, const std::string& key,
+                      const std::string& value) {
+    std::string_view body = WithoutByteOrderMark(content);
+    const std::size_t bodyOffset = content.size() - body.size();
+    std::vector<Line> lines = SplitLines(body);
+    auto offsetOf = [&](std::string_view part) {
+        return bodyOffset + static_cast<std::size_t>(part.data() - body.data());
+    };
+    // New lines take the break the file already uses.
+    std::string lineBreak = "\n";
+    for (const Line& line : lines) {
+        if (!line.lineBreak.empty()) {
+            lineBreak = line.lineBreak;
+            break;
+        }
+    }
+
+    Location found = Find(lines, section, key);
+    if (found.key) {
+        const Line& line = lines[*found.key];
+        std::size_t valueStart = offsetOf(line.text) + Parse(line.text).valueOffset;
+        std::size_t valueEnd = offsetOf(line.text) + line.text.size();
+        return content.substr(0, valueStart) + value + content.substr(valueEnd);
+    }
+    if (found.section) {
+        const Line& line = lines[found.lastEntry];
+        std::size_t insertAt = offsetOf(line.text) + line.text.size() + line.lineBreak.size();
+        std::string before = content.substr(0, insertAt);
+        if (line.lineBreak.empty()) before += lineBreak;
+        return before + key + "=" + value + lineBreak + content.substr(insertAt);
+    }
+    std::string updated = content;
+    if (!body.empty()) {
+        if (lines.back().lineBreak.empty()) updated += lineBreak;
+        if (!Trim(lines.back().text).empty()) updated += lineBreak;
+    }
+    return updated + "[" + section + "]" + lineBreak + key + "=" + value + lineBreak;
+}
+
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
@@ -155,54 +195,9 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    // A line break would end the entry early and turn the rest into lines of their own.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
-        throw IniWriteError(FullPath(path_) + " に書き込めません（改行を含む値は書けません: " + key + "）");
-    }
-    std::string content;
-    const fileio::ReadStatus read = fileio::ReadWholeFile(path_, content);
-    if (read != fileio::ReadStatus::kOk && read != fileio::ReadStatus::kMissing)
-        throw IniWriteError(FullPath(path_) + " に書き込めません");
-
-    std::string_view body = WithoutByteOrderMark(content);
-    const std::size_t bodyOffset = content.size() - body.size();
-    std::vector<Line> lines = SplitLines(body);
-    auto offsetOf = [&](std::string_view part) {
-        return bodyOffset + static_cast<std::size_t>(part.data() - body.data());
-    };
-    // New lines take the break the file already uses.
-    std::string lineBreak = "\n";
-    for (const Line& line : lines) {
-        if (!line.lineBreak.empty()) {
-            lineBreak = line.lineBreak;
-            break;
-        }
-    }
-
-    Location found = Find(lines, section, key);
-    std::string updated;
-    if (found.key) {
-        const Line& line = lines[*found.key];
-        std::size_t valueStart = offsetOf(line.text) + Parse(line.text).valueOffset;
-        std::size_t valueEnd = offsetOf(line.text) + line.text.size();
-        updated = content.substr(0, valueStart) + value + content.substr(valueEnd);
-    } else if (found.section) {
-        const Line& line = lines[found.lastEntry];
-        std::size_t insertAt = offsetOf(line.text) + line.text.size() + line.lineBreak.size();
-        std::string before = content.substr(0, insertAt);
-        if (line.lineBreak.empty()) before += lineBreak;
-        updated = before + key + "=" + value + lineBreak + content.substr(insertAt);
-    } else {
-        updated = content;
-        if (!body.empty()) {
-            if (lines.back().lineBreak.empty()) updated += lineBreak;
-            if (!Trim(lines.back().text).empty()) updated += lineBreak;
-        }
-        updated += "[" + section + "]" + lineBreak + key + "=" + value + lineBreak;
-    }
-
-    if (fileio::ReplaceFileAtomically(path_, updated) != fileio::WriteStatus::kOk)
-        throw IniWriteError(FullPath(path_) + " に書き込めません");
+    IniFileEdit edit(path_);
+    edit.WriteString(section, key, value);
+    edit.Save();
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -211,6 +206,33 @@ void IniFile::WriteInteger(const std::string& section, const std::string& key, i
 
 void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
+}
+
+IniFileEdit::IniFileEdit(std::string path) : path_(std::move(path)) {
+    const fileio::ReadStatus read = fileio::ReadWholeFile(path_, content_);
+    if (read != fileio::ReadStatus::kOk && read != fileio::ReadStatus::kMissing)
+        throw IniWriteError(FullPath(path_) + " に書き込めません");
+}
+
+void IniFileEdit::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    // A line break would end the entry early and turn the rest into lines of their own.
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
+        throw IniWriteError(FullPath(path_) + " に書き込めません（改行を含む値は書けません: " + key + "）");
+    }
+    content_ = WithValue(content_, section, key, value);
+}
+
+void IniFileEdit::WriteInteger(const std::string& section, const std::string& key, int value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFileEdit::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFileEdit::Save() {
+    if (fileio::ReplaceFileAtomically(path_, content_) != fileio::WriteStatus::kOk)
+        throw IniWriteError(FullPath(path_) + " に書き込めません");
 }
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 // creates a missing file; every other line stays byte for byte. Reads return at most 2047
 // characters. No copy is kept: every call reads or changes the file itself. Text is UTF-8.
 // A write goes to a new file in the same folder that is renamed over the old one, so a stop in
-// the middle leaves either the old or the new file.
+// the middle leaves either the old or the new file. IniFileEdit makes several writes one such
+// replacement.
 
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,30 @@ public:
 
 private:
     std::string path_;
+};
+
+// Several writes as one replacement of the file: each write applies the profile rules to the text
+// in memory, and Save() writes the result once (one write, one flush to disk, one rename). The
+// bytes are exactly those that the same writes through IniFile, one by one, would leave.
+class IniFileEdit {
+public:
+    // Reads the file as it is now (a missing file is empty); throws IniWriteError when it exists
+    // but cannot be read.
+    explicit IniFileEdit(std::string path);
+
+    // Throw IniWriteError, before anything reaches the file, for a name or value with a line break.
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+
+    // The text the file will hold.
+    const std::string& Text() const { return content_; }
+    // Replaces the file with Text(); throws IniWriteError when the system refuses, leaving the old file.
+    void Save();
+
+private:
+    std::string path_;
+    std::string content_;
 };
 
 }  // namespace platform

@@ -129,6 +129,33 @@ TEST_F(FileListBoxExTest, OnlyTheUsersSelectionRaisesClick) {
     EXPECT_EQ(clicks.count(), 2);
 }
 
+// Every click on the selected entry is a Click (it brings the preview back to it), and no click
+// or key of the user's, Ctrl held or not, leaves the list without its selected entry.
+TEST_F(FileListBoxExTest, ClicksOnTheSelectedEntryRaiseClickAndNeverClearIt) {
+    for (const char* name : {"a.jpg", "b.jpg"}) Add(name);
+    list.resize(200, 100);
+    list.show();
+    list.SetFolder(folder.Path());
+    QSignalSpy clicks(&list, &TFileListBoxEx::Click);
+    const QPoint second = list.visualRect(list.model()->index(1, 0)).center();
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    ASSERT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_EQ(clicks.count(), 2) << "a click on the selected entry raised no Click";
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(list.ItemIndex(), 1) << "Ctrl+click cleared the selection";
+    EXPECT_EQ(clicks.count(), 3);
+    QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(list.ItemIndex(), 1) << "Ctrl+Space cleared the selection";
+    QTest::keyClick(&list, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    EXPECT_EQ(list.SelectedPath(), folder.Path() + "/a.jpg");
+}
+
 TEST_F(FileListBoxExTest, DoubleClickRaisesDblClick) {
     Add("a.jpg");
     list.resize(200, 100);

@@ -86,7 +86,7 @@ pid_t ProgramSession::Spawn() const {
         setenv("KELVANE_HOME", home_.path().toLocal8Bit().constData(), 1);
         setenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit().constData(), 1);
         setenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit().constData(), 1);
-        setenv("KELVANE_DESKTOP", "x11", 1);
+        setenv("KELVANE_DESKTOP", desktopBackend.c_str(), 1);
         setenv("LANG", "ja_JP.UTF-8", 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("LC_ALL");
@@ -116,6 +116,29 @@ int ProgramSession::RunSecondCopy(int timeoutMs) {
         return -1;
     }
     return *status;
+}
+
+int ProgramSession::StartCopiesAtOnce(int copies, int timeoutMs) {
+    std::vector<pid_t> running;
+    for (int i = 0; i < copies; ++i) running.push_back(Spawn());
+    bool failed = false;
+    const auto reap = [&] {
+        std::erase_if(running, [&](pid_t pid) {
+            const std::optional<int> status = ExitStatus(pid, false);
+            if (status && *status != 0) failed = true;
+            return status.has_value();
+        });
+        return running.size() <= 1;
+    };
+    WaitUntil(reap, timeoutMs);
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // a late second copy would show by now
+    reap();
+    if (failed || running.size() != 1) {
+        for (pid_t pid : running) StopProcess(pid);
+        return failed ? -1 : static_cast<int>(running.size());
+    }
+    program_ = running.front();
+    return 1;
 }
 
 bool ProgramSession::Running() {

@@ -47,12 +47,19 @@ public:
     // The whole file, or nothing when it does not exist.
     std::optional<std::string> ReadFile(const std::string& path) const;
 
+    // The value of KELVANE_DESKTOP for the next start ("x11" unless set).
+    std::string desktopBackend = "x11";
+
     // Starts the program and waits until its main window is mapped; false when it is not.
     bool Start();
     // Starts the program and returns at once.
     void Launch();
     // Starts another copy and waits for it to end; its exit status, or -1 when it did not end.
     int RunSecondCopy(int timeoutMs = 20000);
+    // Starts `copies` copies at the same moment and waits until all but one have ended; the number
+    // that still run then (the one left becomes the session's program; more than one are stopped),
+    // or -1 when a copy ended with a status other than 0.
+    int StartCopiesAtOnce(int copies, int timeoutMs = 30000);
     bool Running();
     // Waits for the program to end; its exit status, or -1 when it still runs.
     int WaitForExit(int timeoutMs = 20000);

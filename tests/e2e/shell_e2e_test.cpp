@@ -132,4 +132,21 @@ TEST(ResidentProgram, WithoutANotificationAreaItSaysSoAndEnds) {
     EXPECT_FALSE(session.ReadFile(session.SettingsFile()).has_value());
 }
 
+// A desktop backend that cannot run (a typo, a display it cannot reach) is named in the error box,
+// and the program ends with status 1 instead of aborting before any message.
+TEST(ResidentProgram, AnUnusableDesktopIsNamedInAnErrorBoxAndEndsTheProgram) {
+    ProgramSession session;
+    ASSERT_TRUE(session.Ok());
+    session.desktopBackend = "x1l";
+    session.Launch();
+
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = session.FindWindow("^Kelvane$")).empty(); }))
+        << "no message box";
+    EXPECT_TRUE(session.MainWindow().empty());
+    session.Key("Return");
+    EXPECT_EQ(session.WaitForExit(), 1);
+    EXPECT_FALSE(session.ReadFile(session.SettingsFile()).has_value());
+}
+
 }  // namespace

@@ -150,4 +150,20 @@ TEST_F(KelvaneRenderTest, BadArgumentsAndPicturesGiveOneLineAndExitCodeOne) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A file-size limit stops the write part way: the program reports it, naming the file, and ends
+// with code 1 (not killed by SIGXFSZ); the file that was there stays whole.
+TEST_F(KelvaneRenderTest, AFileSizeLimitIsAnErrorThatLeavesTheOldFile) {
+    imaging::WriteBmpFile(samples::NoisePattern(5, 5), F("old.bmp"));
+    const std::string before = Slurp(F("old.bmp"));
+    // ulimit -f counts blocks of 512 bytes in sh; the new file needs about 360 KB.
+    const std::string command = "ulimit -f 64; " + std::string(KELVANE_RENDER) + " stretch " +
+                                F("photo.jpg") + " " + F("old.bmp") + " 400 300 2>" + F("err.txt");
+    const int status = std::system(("sh -c '" + command + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string error = Slurp(F("err.txt"));
+    EXPECT_NE(error.find(F("old.bmp")), std::string::npos) << error;
+    EXPECT_EQ(Slurp(F("old.bmp")), before);
+}
+
 }  // namespace

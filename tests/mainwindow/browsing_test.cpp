@@ -25,6 +25,7 @@
 #include "imaging/render/render.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/preview_image.h"
+#include "platform/file_permissions_bind.h"
 
 namespace {
 
@@ -291,18 +292,26 @@ TEST_F(BrowsingTest, ChoosingAFolderThatCannotBeReadKeepsTheList) {
     EXPECT_EQ(Label(), "サイズ 10 × 10");
 }
 
-// The same with a folder whose permissions forbid reading; the superuser reads it all the same.
+// The same with a folder whose permissions forbid reading, opened by program: reported, and the
+// tree goes back to the folder that the list shows.
 TEST_F(BrowsingTest, AFolderWithoutReadPermissionIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not stop reading";
     auto& form = StartOnThreePictures();
+    const std::string shown = form.ShellTreeView1->Path();
     const std::string locked = Subfolder("locked");
     fs::permissions(locked, fs::perms::none);
     messages.Clear();
-    form.ShellTreeView1->SetPath(locked);
+    bool opened = true;
+    {
+        platformtest::FilePermissionsBind bind;
+        ASSERT_TRUE(bind.Ok());
+        opened = form.OpenFolder(locked);
+    }
     fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_FALSE(opened);
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_NE(messages.Last().text.find("locked"), std::string::npos) << messages.Last().text;
     EXPECT_EQ(Entries(List()), (QStringList{"a.bmp", "b.bmp", "c.bmp"}));
+    EXPECT_EQ(form.ShellTreeView1->Path(), shown);
 }
 
 TEST_F(BrowsingTest, TheUsersSelectionWithTheKeyboardPreviewsIt) {

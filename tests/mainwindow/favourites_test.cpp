@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,6 +17,8 @@
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
 #include "mainwindow/folder_tree.h"
+#include "mainwindow/preview_image.h"
+#include "platform/file_permissions_bind.h"
 #include "platform/message_sink.h"
 
 namespace {
@@ -168,6 +171,37 @@ TEST_F(FavouritesTest, ChoosingMovesTheEntryToTheTopAndOpensItWithoutTouchingThe
     EXPECT_EQ(Label(), "サイズ 30 × 10");
     EXPECT_EQ(form.Memo1->toPlainText(), "kept");
     EXPECT_TRUE(messages.messages.empty());
+}
+
+// A favourite whose folder cannot be listed ends the open: the tree, the list, its selection and
+// the preview stay as they were (and so does what "壁紙変更" would apply), though the picture
+// in the shown folder has the same name.
+TEST_F(FavouritesTest, AFavouriteWhoseFolderCannotBeListedLeavesTheListAndPreviewAsTheyWere) {
+    auto& form = Start();
+    const std::string locked = Folder("locked");
+    WriteBmp(locked + "a.bmp", 70, 10, {10, 20, 30});
+    form.ComboBox1->addItem(QString::fromStdString(one + "c.bmp"));
+    form.ComboBox1->addItem(QString::fromStdString(locked + "a.bmp"));
+    form.SelectAndShow(2);
+    form.FileListBoxEx1Click();
+    const QImage previewBefore = form.Image1->Picture();
+    fs::permissions(locked, fs::perms::owner_exec);  // the file is there, the folder cannot be listed
+    {
+        platformtest::FilePermissionsBind bind;
+        ASSERT_TRUE(bind.Ok());
+        Choose(1);
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.Last().text.find(WithoutTrailingSlash(locked)), std::string::npos)
+        << messages.Last().text;
+    EXPECT_EQ(form.ShellTreeView1->Path(), WithoutTrailingSlash(one));
+    EXPECT_EQ(List().Folder(), WithoutTrailingSlash(one));
+    EXPECT_EQ(form.SelectedPath(), one + "c.bmp");
+    EXPECT_EQ(Label(), "サイズ 30 × 10");
+    EXPECT_EQ(form.Image1->Picture(), previewBefore);
+    EXPECT_FALSE(form.FromFavourite);
 }
 
 // The list is not re-read for a folder it already shows: a file made since then is not found.

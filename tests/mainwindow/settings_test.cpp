@@ -1,6 +1,9 @@
 // LoadSettings and SaveSettings through the window: defaults, clamping, the -1 markers, the
 // favourites keys and the keys that a save leaves alone.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
@@ -221,6 +224,39 @@ TEST_F(SettingsTest, ASavedFileIsReadBackAsItWasSaved) {
     EXPECT_TRUE(restarted.ckStartImage->isChecked());
     EXPECT_EQ(Favourites(*restarted.ComboBox1), (std::vector<std::string>{"/p/お気に入り.jpg", ""}));
     EXPECT_EQ(restarted.WallFileName, "/p/a.bmp");
+}
+
+// A save is one replacement of the whole file: one new file renamed over the old one, however many
+// keys it writes, so a stop between two keys can never leave some old and some new values.
+TEST_F(SettingsTest, ASaveReplacesTheFileOnceWithEveryKey) {
+    auto& form = CreateForm();
+    for (int i = 0; i < 5; ++i)
+        form.ComboBox1->addItem(QString::fromStdString("/p/" + std::to_string(i) + ".jpg"));
+    form.WallFileName = "/p/a.bmp";
+    form.SaveSettings();  // the file exists with every key
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, ProgramFolder().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    form.SpnEdMin->setValue(7);
+    form.SaveSettings();
+
+    int renames = 0;
+    int writes = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t length; (length = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->mask & IN_MOVED_TO) ++renames;
+            if (event->mask & IN_CLOSE_WRITE) ++writes;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(writes, 1);
+    EXPECT_NE(ReadSettings().find("Minute=7\n"), std::string::npos);
+    EXPECT_NE(ReadSettings().find("4=/p/4.jpg\n"), std::string::npos);
 }
 
 }  // namespace

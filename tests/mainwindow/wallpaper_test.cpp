@@ -1,11 +1,16 @@
 // Applying and removing the wallpaper: the desktop calls and their order, the decision between
 // the converted file and the source BMP, the notice nested in an apply, failures, removal.
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QToolButton>
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
@@ -17,6 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const imaging::Rgb kOrange{200, 100, 50};
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 class WallpaperTest : public testsupport::FormFixture {
 protected:
@@ -192,6 +202,102 @@ TEST_F(WallpaperTest, AFailedApplyChangesNothingAndPutsTheIconAndCursorBack) {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         if (c.convertedIsAFolder) fs::remove(ConvertedWallpaper());
     }
+}
+
+// The desktop refuses the hand-over (an X error, a visual it cannot draw on): the title names what
+// the desktop still shows, and the refused picture is neither remembered nor saved.
+TEST_F(WallpaperTest, AFailedHandOverLeavesTheTitleOnWhatTheDesktopShows) {
+    const std::string applied = WriteBmp(PictureFolder() + "applied.bmp", 10, 10, kOrange);
+    const std::string refused = WriteJpeg(PictureFolder() + "refused.jpg", 10, 10, kOrange);
+    auto& form = CreateForm();
+    form.SetWallPaper(applied);
+    ASSERT_TRUE(form.DirectBmp);
+    const std::string titleBefore = Title();
+    const std::string settingsBefore = ReadSettings();
+    form.WallIndex = 3;
+    messages.Clear();
+
+    desktop.FailNextHandOver("X エラーで壁紙を設定できません");
+    form.Guarded([&] { form.SetWallPaper(refused); });
+
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_NE(messages.Last().text.find("X エラー"), std::string::npos) << messages.Last().text;
+    EXPECT_EQ(desktop.ShownWallpaper().path, applied);
+    EXPECT_EQ(Title(), titleBefore);
+    EXPECT_EQ(Title(), "現在の壁紙  " + applied);
+    EXPECT_EQ(form.WallFileName, applied);
+    EXPECT_EQ(form.WallIndex, 3);
+    EXPECT_TRUE(form.DirectBmp);
+    EXPECT_EQ(ReadSettings(), settingsBefore);
+    EXPECT_TRUE(TrayShows(":/icons/BLUE.png"));
+}
+
+// Kelvane.bmp cannot be written whole (a file-size limit stops it part way, or the program folder
+// is read-only): the error names the file, the old Kelvane.bmp stays whole, no stray file is left,
+// and the desktop, WallFileName and the settings stay as they were. The program ignores SIGXFSZ, so
+// the limit fails the write instead of ending the process; this test does the same.
+TEST_F(WallpaperTest, AWallpaperFileThatCannotBeWrittenWholeChangesNothing) {
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const std::string first = WriteJpeg(PictureFolder() + "first.jpg", 40, 30, kOrange);
+    const std::string second = WriteJpeg(PictureFolder() + "second.jpg", 200, 150, {10, 200, 30});
+    auto& form = CreateForm();
+    form.SetWallPaper(first);
+    ASSERT_FALSE(form.DirectBmp);
+    const std::string wallpaperBefore = FileText(ConvertedWallpaper());
+    const std::string settingsBefore = ReadSettings();
+    const auto folderEntries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(ProgramFolder()))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> entriesBefore = folderEntries();
+
+    for (const char* fault : {"file-size limit", "read-only folder"}) {
+        SCOPED_TRACE(fault);
+        messages.Clear();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit saved = limit;
+        if (fault == std::string("file-size limit")) {
+            limit.rlim_cur = 20000;  // the old file is below it, the new one (90 KB) above
+            setrlimit(RLIMIT_FSIZE, &limit);
+        } else {
+            fs::permissions(ProgramFolder(),
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        }
+        form.Guarded([&] { form.SetWallPaper(second); });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        fs::permissions(ProgramFolder(), fs::perms::owner_write, fs::perm_options::add);
+
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_NE(messages.Last().text.find("Kelvane.bmp"), std::string::npos) << messages.Last().text;
+        EXPECT_EQ(FileText(ConvertedWallpaper()), wallpaperBefore);
+        EXPECT_EQ(folderEntries(), entriesBefore);
+        EXPECT_EQ(desktop.ShownWallpaper().path, ConvertedWallpaper());
+        EXPECT_EQ(form.WallFileName, first);
+        EXPECT_EQ(ReadSettings(), settingsBefore);
+    }
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+// The settings file cannot be replaced: the error names it and the old file stays as it was.
+TEST_F(WallpaperTest, ASettingsFileThatCannotBeWrittenStaysAsItWas) {
+    const std::string picture = WriteJpeg(PictureFolder() + "p.jpg", 40, 30, kOrange);
+    auto& form = CreateForm();
+    form.SetWallPaper(picture);
+    const std::string settingsBefore = ReadSettings();
+    fs::permissions(SettingsFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    messages.Clear();
+
+    form.Guarded([&] { form.SaveSettings(); });
+
+    fs::permissions(SettingsFile(), fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_NE(messages.Last().text.find(SettingsFile()), std::string::npos) << messages.Last().text;
+    EXPECT_EQ(ReadSettings(), settingsBefore);
 }
 
 TEST_F(WallpaperTest, TheButtonAppliesTheSelectedPictureAndRemembersItsIndex) {

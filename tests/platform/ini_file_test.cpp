@@ -13,6 +13,7 @@
 namespace {
 
 using platform::IniFile;
+using platform::IniFileEdit;
 using platform::IniWriteError;
 using platformtest::ReadText;
 using platformtest::TempFolder;
@@ -158,6 +159,58 @@ TEST(IniFileWrite, ChangesOnlyTheOneEntry) {
         EXPECT_EQ(ReadText(path), c.after);
         EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.value);
     }
+}
+
+// Many writes made as one replacement leave exactly the bytes of the same writes one by one,
+// whatever the file looked like (every case of the table above, plus a save's whole key list).
+TEST(IniFileEdit, GivesTheBytesOfTheWritesOneByOneInOneReplacement) {
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const std::vector<Write> save = {
+        {"Form", "Left", "72"}, {"Form", "Top", "42"},     {"Option", "Minute", "1"}, {"Option", "Auto", "0"},
+        {"File", "Count", "2"}, {"File", "0", "/p/a.jpg"}, {"file", "1", ""},         {"FILE", "Dir", "/p/"},
+        {"Form", "Left", "73"}, {"New", "k", "v"},         {"new", "K", "w"}};
+    const std::string starts[] = {"<none>",
+                                  "",
+                                  "; hand-written\n[form]\n  LEFT = 10 \nTop=5\n",
+                                  "[A]\r\nx=1\r\n",
+                                  "\xEF\xBB\xBF[File]\nCount=0",
+                                  "[Option]\n[File]\n1=old\n[option]\nMinute=9\n\n\n"};
+    TempFolder folder;
+    const std::string oneByOne = folder.File("one-by-one.ini");
+    const std::string atOnce = folder.File("at-once.ini");
+    for (const std::string& start : starts) {
+        SCOPED_TRACE(start);
+        std::filesystem::remove(oneByOne);
+        std::filesystem::remove(atOnce);
+        if (start != "<none>") {
+            WriteText(oneByOne, start);
+            WriteText(atOnce, start);
+        }
+        IniFile ini(oneByOne);
+        IniFileEdit edit(atOnce);
+        for (const Write& w : save) {
+            ini.WriteString(w.section, w.key, w.value);
+            edit.WriteString(w.section, w.key, w.value);
+        }
+        EXPECT_EQ(ReadText(atOnce), start == "<none>" ? "" : start) << "written before Save";
+        edit.Save();
+        EXPECT_EQ(ReadText(atOnce), ReadText(oneByOne));
+    }
+}
+
+// A value with a line break stops the whole edit before anything reaches the file.
+TEST(IniFileEdit, ARefusedValueLeavesTheFileAsItWas) {
+    TempFolder folder;
+    const std::string path = folder.File("s.ini");
+    WriteText(path, "[A]\nx=1\n");
+    IniFileEdit edit(path);
+    edit.WriteString("A", "x", "2");
+    EXPECT_THROW(edit.WriteString("A", "y", "two\nlines"), IniWriteError);
+    EXPECT_EQ(ReadText(path), "[A]\nx=1\n");
 }
 
 TEST(IniFileWrite, HandWrittenFileSurvivesByteForByte) {

@@ -87,7 +87,12 @@ XSession::XSession(Options options) {
 
 XSession::~XSession() {
     StopTrayHost();
-    StopProcess(xvfb_);
+    StopServer();
+}
+
+void XSession::StopServer() {
+    if (xvfb_ > 0) StopProcess(xvfb_);
+    xvfb_ = 0;
 }
 
 pid_t XSession::Spawn(const std::vector<std::string>& argv) const {

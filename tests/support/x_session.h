@@ -32,6 +32,9 @@ public:
     bool StartTrayHost();
     void StopTrayHost();
 
+    // Ends the X server under its clients, as a crashed or stopped session does.
+    void StopServer();
+
     // Runs a shell command with DISPLAY set to this session; returns its exit status.
     int Run(const std::string& command) const;
     // The same, returning what it printed on standard output.

@@ -1,5 +1,7 @@
 #include "platform/memory/memory_desktop.h"
 
+#include <utility>
+
 #include "platform/profile_integer.h"
 
 namespace platform {
@@ -25,6 +27,10 @@ int MemoryDesktop::ReadDesktopInteger(const std::string& name) {
 
 void MemoryDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     calls_.push_back("SetDeskWallpaper " + bmpPath);
+    if (!handOverFailure_.empty()) {
+        const std::string message = std::exchange(handOverFailure_, {});
+        throw DesktopUnavailable(message);
+    }
     values_["Wallpaper"] = bmpPath.empty() ? kNoWallpaper : bmpPath;
     auto integer = [&](const char* name) {
         auto found = values_.find(name);

@@ -46,6 +46,9 @@ public:
     void NotifyFromOutside();  // another program's change notice reaches every listener
     void SetScreenSaverRunning(bool running) { screenSaverRunning_ = running; }
     void SetDesktopColour(imaging::Rgb colour) { colour_ = colour; }
+    // The next hand-over fails with DesktopUnavailable(message), as an X error would: the desktop
+    // keeps what it shows and sends no notice.
+    void FailNextHandOver(std::string message) { handOverFailure_ = std::move(message); }
 
 private:
     void Notify();
@@ -55,6 +58,7 @@ private:
     std::vector<std::string> calls_;
     Shown shown_;
     bool screenSaverRunning_ = false;
+    std::string handOverFailure_;
     imaging::Rgb colour_ = kDefaultDesktopColour;
 };
 
