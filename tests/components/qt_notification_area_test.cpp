@@ -93,6 +93,7 @@ protected:
 };
 
 TEST_F(QtTrayHostTest, TheIconDocksShowsItsPictureAndLeaves) {
+    EXPECT_TRUE(area.HostPresent());
     const QRect where = WaitUntilShown(Qt::red);
     ASSERT_FALSE(where.isEmpty());
     QWidget* widget = XEmbedWidget();
