@@ -85,7 +85,7 @@ void DBusMenuExporter::LayoutChanged() {
 int DBusMenuExporter::IdOf(QAction* action) {
     auto it = ids_.find(action);
     if (it == ids_.end()) {
-        it = ids_.insert(action, static_cast<int>(ids_.size()) + 1);
+        it = ids_.insert(action, nextId_++);
         // An action that goes away gives up its id; ids are never reused.
         connect(action, &QObject::destroyed, this, [this, action] { ids_.remove(action); });
     }

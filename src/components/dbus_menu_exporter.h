@@ -45,6 +45,7 @@ private:
     QString path_;
     QPointer<QMenu> menu_;
     QHash<QAction*, int> ids_;
+    int nextId_ = 1;  // 0 is the root
     uint revision_ = 1;
 };
 

@@ -21,7 +21,9 @@ const QByteArray kShown = QByteArrayLiteral("ok\n");
 QString ServiceName() { return QString::fromLatin1(kApplicationId); }
 
 // "/org/kelvane/Kelvane" for "org.kelvane.Kelvane".
-QString ObjectPath() { return QLatin1Char('/') + ServiceName().replace(QLatin1Char('.'), QLatin1Char('/')); }
+QString ObjectPath() {
+    return QStringLiteral("/") + ServiceName().replace(QLatin1Char('.'), QLatin1Char('/'));
+}
 
 // The part of org.freedesktop.Application that a later start uses: Activate shows the window.
 class ApplicationAdaptor : public QDBusAbstractAdaptor {
