@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/outside_requests.h"
 #include "components/qt_notification_area.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/qt_message_sink.h"
@@ -25,9 +26,10 @@ int main(int argc, char* argv[]) {
     // A file-size limit must fail a write with an error we report, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
-    // A second start ends here, silently: before the settings are read or a tray icon exists.
+    // A second start ends here, before the settings are read or a tray icon exists, once it has
+    // asked the running copy to show its window.
     const platform::SingleInstance instance("TWallPaperForm");
-    if (!instance.IsFirst()) return 0;
+    if (!instance.IsFirst()) return app::ShowRunningCopy(instance.SocketPath());
 
     Q_INIT_RESOURCE(kelvane);
     const platform::ProgramPaths paths = platform::DetectProgramPaths();
@@ -68,10 +70,11 @@ int main(int argc, char* argv[]) {
     try {
         form = std::make_unique<mainwindow::TWallPaperForm>(environment);
     } catch (const std::exception& error) {
-        // Above all ENotifyIconError: no notification area, no resident program.
+        // Above all ENotifyIconError: a notification area that refused the icon.
         messages.Show(title, error.what(), platform::MessageKind::Error);
         return 1;
     }
+    app::ListenForOutsideRequests(*form, instance.SocketPath());
     form->show();
     return application.exec();
 }

@@ -6,13 +6,18 @@
 // Delivery: for every mouse message of the tray table (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) over an
 // icon, the area delivers TrayMessageEvent(uCallbackMessage, uID, mouse message) to the record's
 // hWnd, on the user-interface thread, as long as that object lives.
+//
+// A desktop may have no notification area at first and get one later (a panel that starts after
+// the program, an extension switched on); HostPresent and WatchHost tell the owner of the icons.
 
 #include <QIcon>
 #include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
+class QMenu;
 class QObject;
 
 namespace components {
@@ -26,6 +31,9 @@ struct NotifyIconData {
     std::uint32_t uCallbackMessage = 0;
     QIcon hIcon;
     std::array<char, 64> szTip{};  // UTF-8, zero-terminated
+    // Not in the Windows record: the right-button menu, for hosts that draw an icon's menu
+    // themselves (StatusNotifierItem over dbusmenu); none when the icon's own handling opens it.
+    QMenu* hMenu = nullptr;
 
     // The tip as text (the bytes up to the terminating zero).
     QString Tip() const { return QString::fromUtf8(szTip.data()); }
@@ -43,6 +51,11 @@ public:
     virtual bool Delete(const NotifyIconData& data) = 0;
     // The pointer's position in screen coordinates at this moment.
     virtual QPoint CursorPos() const = 0;
+    // True while the desktop has a notification area that shows icons.
+    virtual bool HostPresent() const = 0;
+    // The handler runs on the user-interface thread each time HostPresent changes; a new handler
+    // replaces the old one.
+    virtual void WatchHost(std::function<void(bool present)> handler) = 0;
 };
 
 }  // namespace components

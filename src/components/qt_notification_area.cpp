@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusServiceWatcher>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "components/status_notifier_item.h"
 #include "components/tray_message_event.h"
 #include "components/window_messages.h"
 
@@ -13,6 +19,21 @@ namespace components {
 namespace {
 
 const QString kXEmbedWidgetName = QStringLiteral("QSystemTrayIconSys");
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+constexpr int kPollMs = 1000;
+
+bool WatcherOnBus() {
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus != nullptr && bus->isServiceRegistered(kWatcherService);
+}
+
+// Qt's own test: a watcher with a host registered.
+bool StatusNotifierHostRegistered() {
+    if (!WatcherOnBus()) return false;
+    QDBusInterface watcher(kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService,
+                           QDBusConnection::sessionBus());
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
 
 // The tray table's message for a raw mouse event; 0 for events the table has no message for.
 std::uint32_t MouseMessage(const QEvent* event) {
@@ -59,23 +80,59 @@ bool IsMouseEvent(const QEvent* event) {
 
 }  // namespace
 
-QtNotificationArea::QtNotificationArea(QObject* parent) : QObject(parent) {}
+QtNotificationArea::QtNotificationArea(QObject* parent) : QObject(parent) {
+    // Asking Qt first makes it take its once-per-process decision now; ours is made right after
+    // it on the same facts.
+    const bool qtHasTray = QSystemTrayIcon::isSystemTrayAvailable();
+    qtSpeaksStatusNotifierItem_ = qtHasTray && StatusNotifierHostRegistered();
+    watcherPresent_ = WatcherOnBus();
+
+    if (QDBusConnection::sessionBus().isConnected()) {
+        watcher_ = new QDBusServiceWatcher(kWatcherService, QDBusConnection::sessionBus(),
+                                           QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { WatcherAppeared(); });
+        connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+            watcherPresent_ = false;
+            UpdateHostPresent();
+        });
+    }
+    connect(&poll_, &QTimer::timeout, this, [this] { UpdateHostPresent(); });
+    poll_.start(kPollMs);
+    UpdateHostPresent();
+}
 
 QtNotificationArea::~QtNotificationArea() = default;
 
 bool QtNotificationArea::Add(const NotifyIconData& data) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || icons_.count(data.uID) != 0) {
+    if (icons_.count(data.uID) != 0) {
         return false;
     }
-    Entry& entry = icons_[data.uID];
-    entry.tray = std::make_unique<QSystemTrayIcon>();
+    // A host that started after Qt's decision only hears of our own item.
+    const bool ownItem = !qtSpeaksStatusNotifierItem_ && watcherPresent_;
+    if (!ownItem && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        return false;
+    }
+    Entry entry;
     entry.window = data.hWnd;
     const std::uint32_t uID = data.uID;
-    connect(entry.tray.get(), &QSystemTrayIcon::activated, this,
-            [this, uID](QSystemTrayIcon::ActivationReason reason) { OnActivated(uID, reason); });
-    Show(entry, data);
-    entry.tray->show();
-    FindXEmbedWidget(entry);
+    if (ownItem) {
+        entry.item = std::make_unique<StatusNotifierItem>(uID);
+        if (!entry.item->Registered()) {
+            return false;
+        }
+        connect(entry.item.get(), &StatusNotifierItem::activated, this,
+                [this, uID](QSystemTrayIcon::ActivationReason reason) { OnActivated(uID, reason); });
+    } else {
+        entry.tray = std::make_unique<QSystemTrayIcon>();
+        connect(entry.tray.get(), &QSystemTrayIcon::activated, this,
+                [this, uID](QSystemTrayIcon::ActivationReason reason) { OnActivated(uID, reason); });
+    }
+    Entry& added = icons_[uID] = std::move(entry);
+    Show(added, data);
+    if (added.tray) {
+        added.tray->show();
+        FindXEmbedWidget(added);
+    }
     return true;
 }
 
@@ -89,24 +146,69 @@ bool QtNotificationArea::Modify(const NotifyIconData& data) {
 }
 
 bool QtNotificationArea::Delete(const NotifyIconData& data) {
-    return icons_.erase(data.uID) == 1;  // destroying the QSystemTrayIcon takes it off the desktop
+    return icons_.erase(data.uID) == 1;  // destroying the icon takes it off the desktop
 }
 
 QPoint QtNotificationArea::CursorPos() const { return QCursor::pos(); }
 
+void QtNotificationArea::WatchHost(std::function<void(bool present)> handler) {
+    hostHandler_ = std::move(handler);
+}
+
 QRect QtNotificationArea::IconGeometry(std::uint32_t uID) const {
     const auto it = icons_.find(uID);
-    return it == icons_.end() ? QRect() : it->second.tray->geometry();
+    return it == icons_.end() || !it->second.tray ? QRect() : it->second.tray->geometry();
+}
+
+bool QtNotificationArea::IsOwnStatusNotifierItem(std::uint32_t uID) const {
+    const auto it = icons_.find(uID);
+    return it != icons_.end() && it->second.item != nullptr;
 }
 
 void QtNotificationArea::Show(Entry& entry, const NotifyIconData& data) {
     if (data.uFlags & NIF_MESSAGE) {
         entry.callbackMessage = data.uCallbackMessage;
     }
+    const QString tip = (data.uFlags & NIF_TIP) ? data.Tip() : QString();
+    if (entry.item) {
+        if (data.uFlags & NIF_ICON) {
+            entry.item->SetIcon(data.hIcon);
+        }
+        entry.item->SetToolTip(tip);
+        entry.item->SetMenu(data.hMenu);
+        return;
+    }
     if (data.uFlags & NIF_ICON) {
         entry.tray->setIcon(data.hIcon);
     }
-    entry.tray->setToolTip((data.uFlags & NIF_TIP) ? data.Tip() : QString());
+    entry.tray->setToolTip(tip);
+    // Qt publishes the menu over dbusmenu; an XEmbed icon keeps opening it through our messages.
+    if (qtSpeaksStatusNotifierItem_) {
+        entry.tray->setContextMenu(data.hMenu);
+    }
+}
+
+void QtNotificationArea::WatcherAppeared() {
+    watcherPresent_ = true;
+    // A host that restarted has forgotten our items.
+    for (auto& [uID, entry] : icons_) {
+        if (entry.item) entry.item->Register();
+    }
+    UpdateHostPresent();
+}
+
+void QtNotificationArea::UpdateHostPresent() {
+    bool present = watcherPresent_;
+    if (!qtSpeaksStatusNotifierItem_) {
+        present = present || QSystemTrayIcon::isSystemTrayAvailable();
+        // Qt docks an icon in an XEmbed tray that appeared after it was added; find its widget.
+        for (auto& [uID, entry] : icons_) {
+            if (entry.tray && entry.xembedWidget.isNull()) FindXEmbedWidget(entry);
+        }
+    }
+    if (present == hostPresent_) return;
+    hostPresent_ = present;
+    if (hostHandler_) hostHandler_(present);
 }
 
 void QtNotificationArea::FindXEmbedWidget(Entry& entry) {

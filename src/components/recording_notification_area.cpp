@@ -8,7 +8,7 @@
 namespace components {
 
 bool RecordingNotificationArea::Add(const NotifyIconData& data) {
-    const bool ok = !refused_[NIM_ADD] && icons_.count(data.uID) == 0;
+    const bool ok = hostPresent_ && !refused_[NIM_ADD] && icons_.count(data.uID) == 0;
     if (ok) {
         icons_[data.uID] = {data, data.hWnd};
     }
@@ -39,6 +39,16 @@ bool RecordingNotificationArea::Record(std::uint32_t message, const NotifyIconDa
 const NotifyIconData* RecordingNotificationArea::Shown(std::uint32_t uID) const {
     const auto it = icons_.find(uID);
     return it == icons_.end() ? nullptr : &it->second.data;
+}
+
+void RecordingNotificationArea::SetHostPresent(bool present) {
+    if (present == hostPresent_) {
+        return;
+    }
+    hostPresent_ = present;
+    if (hostHandler_) {
+        hostHandler_(present);
+    }
 }
 
 void RecordingNotificationArea::SetRefused(std::uint32_t message, bool refused) {

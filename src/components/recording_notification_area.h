@@ -1,11 +1,13 @@
 #pragma once
 // A notification area for tests: it keeps the icons it was given like the shell does, records
 // every call with a copy of its record, can be told to refuse calls, and lets a test send any
-// mouse message as the shell would.
+// mouse message as the shell would. It has a host until a test takes it away (SetHostPresent);
+// without one it refuses every add, like a desktop without a notification area.
 
 #include <QPoint>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -25,6 +27,11 @@ public:
     bool Modify(const NotifyIconData& data) override;
     bool Delete(const NotifyIconData& data) override;
     QPoint CursorPos() const override { return cursorPos_; }
+    bool HostPresent() const override { return hostPresent_; }
+    void WatchHost(std::function<void(bool present)> handler) override { hostHandler_ = std::move(handler); }
+
+    // A notification area appears or goes away; the watcher hears of a change at once.
+    void SetHostPresent(bool present);
 
     // Every call so far, oldest first.
     const std::vector<Call>& Calls() const { return calls_; }
@@ -56,6 +63,8 @@ private:
     std::map<std::uint32_t, Entry> icons_;
     std::map<std::uint32_t, bool> refused_;
     QPoint cursorPos_;
+    bool hostPresent_ = true;
+    std::function<void(bool)> hostHandler_;
 };
 
 }  // namespace components

@@ -80,11 +80,17 @@ void TrayIcon::SetAnimateIcons(ImageList* value) {
 
 void TrayIcon::SetAnimateRate(int value) { FAnimateRate = std::max(value, 100); }
 
+void TrayIcon::SetAutoPopup(bool value) {
+    FAutoPopup = value;
+    ExportedMenuChanged();
+}
+
 void TrayIcon::SetEnabled(bool value) {
     FEnabled = value;
     if (!value) {
         FClickPending = false;
     }
+    ExportedMenuChanged();
 }
 
 void TrayIcon::SetIcon(const QIcon& value) {
@@ -100,6 +106,7 @@ void TrayIcon::SetLBPopupMenu(QMenu* value) {
 void TrayIcon::SetRBPopupMenu(QMenu* value) {
     FRBPopupMenu = value;
     WatchDestruction(value);
+    ExportedMenuChanged();
 }
 
 void TrayIcon::SetTipHelp(const QString& value) {
@@ -148,9 +155,18 @@ QIcon TrayIcon::ShownIconHandle() const {
     return QApplication::windowIcon();
 }
 
+QMenu* TrayIcon::ExportedMenu() const { return FEnabled && FAutoPopup ? FRBPopupMenu : nullptr; }
+
 void TrayIcon::IconChanged() {
     if (FRegistered) {
         NotifyIcon(NIM_MODIFY);
+    }
+}
+
+void TrayIcon::ExportedMenuChanged() {
+    // A host that shows the menu itself must hear of it; the other hosts get the same record.
+    if (FIconData.hMenu != ExportedMenu()) {
+        IconChanged();
     }
 }
 
@@ -161,6 +177,7 @@ void TrayIcon::NotifyIcon(std::uint32_t message) {
     std::memcpy(FIconData.szTip.data(), tip.constData(),
                 std::min(static_cast<std::size_t>(tip.size()), FIconData.szTip.size() - 1));
     FIconData.uFlags = FTipHelp.isEmpty() ? (NIF_MESSAGE | NIF_ICON) : (NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    FIconData.hMenu = ExportedMenu();
 
     switch (message) {
         case NIM_ADD:

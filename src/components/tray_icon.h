@@ -52,7 +52,7 @@ public:
     void SetAnimateRate(int value);
     // A button press opens that button's menu when one is assigned.
     bool AutoPopup() const { return FAutoPopup; }
-    void SetAutoPopup(bool value) { FAutoPopup = value; }
+    void SetAutoPopup(bool value);
     // When false every mouse message is ignored; setting false drops a waiting single click.
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool value);
@@ -82,6 +82,8 @@ public:
     void Loaded();
 
     int IconID() const { return FIconID; }
+    // In the notification area now.
+    bool Registered() const { return FRegistered; }
 
 private:
     friend class TrayCallbackWindow;
@@ -89,7 +91,11 @@ private:
     // The live icon with this ID, or none.
     static TrayIcon* FindIcon(std::uintptr_t iconID);
     QIcon ShownIconHandle() const;
+    // The right-button menu that a host drawing its own menus shows: none while the icon is
+    // disabled or opens no menus by itself.
+    QMenu* ExportedMenu() const;
     void IconChanged();
+    void ExportedMenuChanged();
     void NotifyIcon(std::uint32_t message);
     void WatchDestruction(QObject* component);
     void Notification(QObject* component);

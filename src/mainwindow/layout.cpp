@@ -26,7 +26,6 @@
 #include "mainwindow/preview_image.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
-#include "mainwindow/window_hints.h"
 #include "platform/desktop_service.h"
 
 // The icons live in the library's resources; a static library needs them registered by hand.
@@ -241,16 +240,38 @@ void TWallPaperForm::BuildLayout() {
     PopupMenu2 = new QMenu(this);
     pnDelComboList = PopupMenu2->addAction(QString::fromUtf8("リストから削除する(&D)"));
 
-    HideFromTaskbar(*this);
+    LbNoTrayNotice =
+        new QLabel(QString::fromUtf8("通知領域が見つからないため、通常のウィンドウとして動いています。"
+                                     "通知領域が現れるとアイコンがそこに入ります。"),
+                   this);
+    LbNoTrayNotice->setObjectName(QStringLiteral("LbNoTrayNotice"));
+    LbNoTrayNotice->setGeometry(0, 442, 609, NoticeHeight);
+    LbNoTrayNotice->setFont(PixelFont(12));
+    LbNoTrayNotice->setIndent(6);
+    LbNoTrayNotice->setAutoFillBackground(true);
+    LbNoTrayNotice->setStyleSheet(
+        QStringLiteral("background: #ffffe1; color: black; border-top: 1px solid #a0a0a0;"));
+    LbNoTrayNotice->hide();
 
-    // The tray icon enters the notification area here; without one this throws ENotifyIconError.
-    TrayIcon1 = new components::TrayIcon(this, env_.notificationArea);
+    EnterNotificationArea();
+}
+
+void TWallPaperForm::EnterNotificationArea() {
+    components::NotificationArea& area = env_.notificationArea;
+    TrayIcon1 = new components::TrayIcon(this, area);
     TrayIcon1->ReadState();
     TrayIcon1->SetTipHelp(QString::fromUtf8("壁紙変更"));
     TrayIcon1->SetVisible(true);
     TrayIcon1->SetRBPopupMenu(PopupMenu1);
     TrayIcon1->SetLBPopupMenu(DmyRightPopupMenu);
-    TrayIcon1->Loaded();
+    try {
+        TrayIcon1->Loaded();
+    } catch (const components::ENotifyIconError&) {
+        // Without any notification area the icon waits for one; a refusal by an area is an error.
+        if (area.HostPresent()) throw;
+    }
+    SetResident(TrayIcon1->Registered());
+    area.WatchHost([this](bool present) { Guarded([this, present] { NotificationAreaChanged(present); }); });
 }
 
 void TWallPaperForm::WireHandlers() {

@@ -1,20 +1,25 @@
-// The window's life: creation sequence, showing and hiding, the About box, the exit command,
+// The window's life: creation sequence, showing and hiding (resident in the notification area or
+// an ordinary window without one), the About box, the exit command and the end of the session,
 // the log page's key, and the guard that hands escaping errors to the error report.
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <exception>
+#include <iostream>
 
 #include "components/file_list_box_ex.h"
+#include "components/notification_area.h"
 #include "components/tray_icon.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
+#include "platform/taskbar_hints.h"
 
 namespace mainwindow {
 
@@ -26,7 +31,10 @@ TWallPaperForm::TWallPaperForm(Environment& environment, QWidget* parent)
     Guarded([this] { FormCreate(); });
 }
 
-TWallPaperForm::~TWallPaperForm() { FormDestroy(); }
+TWallPaperForm::~TWallPaperForm() {
+    env_.notificationArea.WatchHost(nullptr);
+    FormDestroy();
+}
 
 void TWallPaperForm::FormCreate() {
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
@@ -59,18 +67,48 @@ void TWallPaperForm::showEvent(QShowEvent* event) {
     Guarded([this] { FormShow(); });
 }
 
-// A close request only hides the window; the program goes on in the notification area.
+// A close request only hides the window; the program goes on in the notification area. Without
+// one the window is minimized instead, so that its taskbar button still leads back to it.
 void TWallPaperForm::closeEvent(QCloseEvent* event) {
     event->ignore();
-    hide();
+    if (resident_) {
+        hide();
+    } else {
+        showMinimized();
+    }
 }
 
-// Minimizing hides the window instead; it is never left minimized.
+// Minimizing hides the window instead; it is never left minimized while it is resident.
 void TWallPaperForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    if (resident_ && event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         hide();
+    }
+}
+
+void TWallPaperForm::NotificationAreaChanged(bool present) {
+    // An icon that found no area at start enters the one that appeared (a refusal throws).
+    if (present) TrayIcon1->SetVisible(true);
+    SetResident(present && TrayIcon1->Registered());
+}
+
+void TWallPaperForm::SetResident(bool resident) {
+    if (residentSet_ && resident == resident_) return;
+    const bool first = !residentSet_;
+    residentSet_ = true;
+    resident_ = resident;
+    // The window manager reads the window's type and states when the window is mapped.
+    const bool shown = isVisible();
+    if (shown) hide();
+    setWindowFlag(Qt::Tool, resident);
+    platform::SetSkipTaskbar(static_cast<std::uintptr_t>(winId()), resident);
+    LbNoTrayNotice->setVisible(!resident);
+    setFixedSize(609, resident ? 442 : 442 + NoticeHeight);
+    // A window that loses its notification area shows itself: it could not be reached otherwise.
+    if (shown || (!resident && !first)) {
+        if (!resident) setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
     }
 }
 
@@ -103,6 +141,19 @@ void TWallPaperForm::pMnExitClick() {
     SaveSettings();  // a failing save ends the handler here: the program goes on
     // exit, not quit: Qt's quit first asks every visible window to close, which this one refuses.
     QCoreApplication::exit(0);
+}
+
+void TWallPaperForm::EndWithSession() {
+    if (ending_) return;
+    ending_ = true;
+    int status = 0;
+    try {
+        SaveSettings();
+    } catch (const std::exception& error) {
+        std::cerr << env_.paths.ExecutableName() << ": " << error.what() << std::endl;
+        status = 1;
+    }
+    QCoreApplication::exit(status);
 }
 
 void TWallPaperForm::PageControl1Change() {

@@ -140,6 +140,10 @@ public:
     void pMnFormShowClick();
     void pmnVersionClick();
     void pMnExitClick();
+    // The end of the session (a termination signal, the session manager): the exit command's
+    // save, then the end of the loop. No box is shown, nobody would see it: a failed save goes
+    // to the error stream and the program ends with status 1. Later calls do nothing.
+    void EndWithSession();
     void PageControl1Change();
     // Ctrl + keypad 0 shows or hides the log page; true when the key was that combination.
     bool FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -211,6 +215,15 @@ public:
     // title bar's colour is the window manager's); made on the first notice, hidden otherwise.
     QLabel* LbWallpaperChanged = nullptr;
 
+    // ---- resident or ordinary window (lifecycle.cpp) ----
+    // With its icon in a notification area the window is resident: no taskbar button, closing
+    // and minimizing hide it. Without one it is an ordinary window with a taskbar button that
+    // minimizes instead, and LbNoTrayNotice says that the icon will come with a notification area.
+    bool IsResident() const { return resident_; }
+    void NotificationAreaChanged(bool present);
+    QLabel* LbNoTrayNotice = nullptr;  // below the layout, which grows by NoticeHeight meanwhile
+    static constexpr int NoticeHeight = 22;
+
     // ---- error report ----
     // Runs a handler; an error that escapes it goes to the application's error report.
     void Guarded(const std::function<void()>& handler);
@@ -233,6 +246,8 @@ private:
                                        imaging::Rgb desktopColour);
     // When the user's action began: the tick while the automatic change runs, else now.
     std::chrono::steady_clock::time_point ActionStart() const;
+    void EnterNotificationArea();  // layout.cpp: TrayIcon1 in, or waiting for an area
+    void SetResident(bool resident);
 
     Environment& env_;
     std::unique_ptr<PreviewPrefetcher> prefetcher_;
@@ -240,6 +255,9 @@ private:
     // The tray's pictures, each made once: a fresh QIcon has a fresh cache key, so the pixmaps
     // drawn from it would pile up in Qt's pixmap cache with every apply.
     std::map<std::string, QIcon> trayIcons_;
+    bool resident_ = false;
+    bool residentSet_ = false;
+    bool ending_ = false;
 };
 
 }  // namespace mainwindow

@@ -36,8 +36,9 @@ std::string RuntimeFolder() {
 
 SingleInstance::SingleInstance(const std::string& key, const std::string& lockFolder) {
     std::string folder = lockFolder.empty() ? RuntimeFolder() : lockFolder;
-    std::string name = key + "-" + std::to_string(::getuid()) + "-" + DisplayName() + ".lock";
-    lock_ = std::make_unique<QLockFile>(QString::fromStdString(folder + "/" + name));
+    const std::string name = folder + "/" + key + "-" + std::to_string(::getuid()) + "-" + DisplayName();
+    socketPath_ = name + ".socket";
+    lock_ = std::make_unique<QLockFile>(QString::fromStdString(name + ".lock"));
     // Only a lock whose process has died is stale; a lock's age says nothing, an instance may run
     // for weeks.
     lock_->setStaleLockTime(0);

@@ -1,5 +1,5 @@
-// QtNotificationArea on a private Xvfb display without any tray host: the add is refused and
-// the tray icon reports it as its error.
+// QtNotificationArea on a private Xvfb display without any tray host: no host is present, the
+// add is refused and the tray icon reports it as its error (the main window then waits for one).
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ auto* const session = ::testing::AddGlobalTestEnvironment(new testsupport::TrayH
 TEST(QtNotificationAreaWithoutHost, AddingRaisesTheTrayError) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     QtNotificationArea area;
+    EXPECT_FALSE(area.HostPresent());
     QWidget form;
     QPixmap picture(32, 32);
     picture.fill(Qt::blue);

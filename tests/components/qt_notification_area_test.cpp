@@ -93,6 +93,7 @@ protected:
 };
 
 TEST_F(QtTrayHostTest, TheIconDocksShowsItsPictureAndLeaves) {
+    EXPECT_TRUE(area.HostPresent());
     const QRect where = WaitUntilShown(Qt::red);
     ASSERT_FALSE(where.isEmpty());
     QWidget* widget = XEmbedWidget();
@@ -147,6 +148,9 @@ TEST_F(QtTrayHostTest, ARightPressOpensTheMenuAndItsItemRuns) {
     icon->OnMouseDown = [&downs](TrayIcon&, MouseButton, ShiftState, int, int) { ++downs; };
 
     const QPoint centre = WaitUntilShown(Qt::red).center();
+    // The earlier test's right click at the same place must not pair with this one into a
+    // double click, which opens no menu.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(1);
     Xdotool("mousemove " + Point(centre) + " click 3");
     ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }, kDeadlineMs));
     EXPECT_EQ(downs, 0) << "a press that opens a menu fires no OnMouseDown";

@@ -50,8 +50,132 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 ProgramSession::ProgramSession(bool trayHost) : x_(XSession::Options{1024, 768, trayHost}) {}
 
+ProgramSession::ProgramSession(TrayHost host, bool sessionBus)
+    : x_(XSession::Options{1024, 768, host == TrayHost::Trayer}) {
+    if (!x_.Ok()) return;
+    hostOk_ = (!sessionBus || StartSessionBus()) && (host == TrayHost::Trayer || StartHost(host));
+}
+
 ProgramSession::~ProgramSession() {
     if (program_ > 0) StopProcess(program_);
+    if (panel_ > 0) StopProcess(panel_);
+    if (bus_ > 0) StopProcess(bus_);
+}
+
+pid_t ProgramSession::SpawnOnBus(const std::vector<std::string>& argv, int output) const {
+    const std::string home = panelHome_.path().toStdString();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The bus's own services (xfconfd) take its environment: private folders first.
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit().constData(), 1);
+        setenv("DISPLAY", x_.Display().c_str(), 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_CURRENT_DESKTOP");
+        unsetenv("SESSION_MANAGER");
+        if (!busAddress_.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(output >= 0 ? output : devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+bool ProgramSession::StartSessionBus() {
+    // The daemon writes its address on standard output, here a pipe.
+    int out[2];
+    if (pipe(out) != 0) return false;
+    bus_ = SpawnOnBus({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, out[1]);
+    close(out[1]);
+    std::string address;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') address += c;
+    close(out[0]);
+    busAddress_ = address;
+    return bus_ > 0 && !busAddress_.empty();
+}
+
+bool ProgramSession::StartHost(TrayHost host) {
+    switch (host) {
+        case TrayHost::NoHost:
+            return true;
+        case TrayHost::Trayer:
+            return x_.StartTrayHost();
+        case TrayHost::XfcePanel:
+        case TrayHost::LxqtPanel:
+            break;
+    }
+    if (busAddress_.empty() || panel_ > 0) return false;
+    const std::string config = panelHome_.path().toStdString() + "/.config";
+    QDir().mkpath(QString::fromStdString(config + "/xfce4/xfconf/xfce-perchannel-xml"));
+    QDir().mkpath(QString::fromStdString(config + "/lxqt"));
+    // One panel along the top edge with the notification area alone; without a configuration
+    // xfce4-panel asks a question in a dialog first.
+    std::ofstream(config + "/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<channel name=\"xfce4-panel\" version=\"1.0\">\n"
+           " <property name=\"configver\" type=\"int\" value=\"2\"/>\n"
+           " <property name=\"panels\" type=\"array\">\n"
+           "  <value type=\"int\" value=\"1\"/>\n"
+           "  <property name=\"panel-1\" type=\"empty\">\n"
+           "   <property name=\"position\" type=\"string\" value=\"p=6;x=0;y=0\"/>\n"
+           "   <property name=\"length\" type=\"uint\" value=\"100\"/>\n"
+           "   <property name=\"size\" type=\"uint\" value=\"28\"/>\n"
+           "   <property name=\"plugin-ids\" type=\"array\"><value type=\"int\" value=\"1\"/></property>\n"
+           "  </property>\n"
+           " </property>\n"
+           " <property name=\"plugins\" type=\"empty\">\n"
+           "  <property name=\"plugin-1\" type=\"string\" value=\"systray\"/>\n"
+           " </property>\n"
+           "</channel>\n";
+    std::ofstream(config + "/lxqt/panel.conf") << "panels=panel1\n\n[panel1]\nplugins=statusnotifier\n"
+                                                  "position=Top\ndesktop=0\n\n[statusnotifier]\n"
+                                                  "type=statusnotifier\n";
+    // Panels without a window manager want to know the desktops.
+    x_.Run("xprop -root -f _NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
+    x_.Run("xprop -root -f _NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0");
+    panel_ = host == TrayHost::XfcePanel ? SpawnOnBus({"xfce4-panel", "--disable-wm-check"})
+                                         : SpawnOnBus({"lxqt-panel"});
+    return panel_ > 0 && WaitUntil([this] {
+               return OnBus(
+                          "gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path "
+                          "/StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get "
+                          "org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered 2>/dev/null")
+                          .find("true") != std::string::npos;
+           });
+}
+
+std::string ProgramSession::OnBus(const std::string& command) const {
+    return x_.Capture("DBUS_SESSION_BUS_ADDRESS='" + busAddress_ + "' " + command);
+}
+
+void ProgramSession::Signal(int signalNumber) const {
+    if (program_ > 0) kill(program_, signalNumber);
+}
+
+void ProgramSession::CloseWindow(const std::string& window) const {
+    Display* display = XOpenDisplay(x_.Display().c_str());
+    if (display == nullptr) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
 }
 
 std::string ProgramSession::Home() const { return home_.path().toStdString() + "/"; }
@@ -91,7 +215,8 @@ pid_t ProgramSession::Spawn() const {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("LC_ALL");
         unsetenv("QT_QPA_PLATFORMTHEME");
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // no bus, and none autolaunched
+        // The session's private bus, or none at all (and none autolaunched).
+        setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.empty() ? "disabled:" : busAddress_.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, STDOUT_FILENO);

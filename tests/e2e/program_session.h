@@ -1,6 +1,7 @@
 #pragma once
 // The real program on a private display, driven as a person would: ProgramSession starts Xvfb
-// with a trayer tray host, a temporary program folder (KELVANE_HOME) and configuration folder
+// with a tray host (trayer by default; or a panel speaking StatusNotifierItem on a private session
+// bus; or none), a temporary program folder (KELVANE_HOME) and configuration folder
 // (XDG_CONFIG_HOME, which holds the X11 desktop's store), and runs `kelvane` there with the X11
 // desktop backend. It finds windows with xdotool, clicks and types with xdotool, reads the root
 // window's pixels, takes screenshots, and stops everything it started.
@@ -17,11 +18,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "support/x_session.h"
 
 namespace testsupport {
+
+// The notification-area hosts a session can start: trayer speaks XEmbed only, xfce4-panel (its
+// systray plugin) StatusNotifierItem and XEmbed, lxqt-panel (its statusnotifier plugin)
+// StatusNotifierItem only. The panels run on the session's private bus, in a private home.
+enum class TrayHost { NoHost, Trayer, XfcePanel, LxqtPanel };
 
 // Runs `condition` until it holds or `timeoutMs` have passed; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
@@ -29,13 +36,25 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 class ProgramSession {
 public:
     explicit ProgramSession(bool trayHost = true);
+    // With a private session bus for the program (and the panels); without one the program finds
+    // no bus at all.
+    ProgramSession(TrayHost host, bool sessionBus);
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
 
-    // False when the display or the tray host could not be started.
-    bool Ok() const { return x_.Ok() && home_.isValid() && config_.isValid(); }
+    // False when the display, the bus or the tray host could not be started.
+    bool Ok() const { return x_.Ok() && home_.isValid() && config_.isValid() && hostOk_; }
+    // Starts a tray host now (a panel needs the session bus); true once it serves.
+    bool StartHost(TrayHost host);
+    // Runs a shell command on the display and the session bus; what it printed.
+    std::string OnBus(const std::string& command) const;
+    // Sends a signal to the program.
+    void Signal(int signalNumber) const;
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void CloseWindow(const std::string& window) const;
     XSession& X() { return x_; }
+    const XSession& X() const { return x_; }
 
     std::string Home() const;          // the program folder, with its trailing "/"
     std::string ConfigHome() const;    // XDG_CONFIG_HOME, with its trailing "/"
@@ -82,12 +101,20 @@ public:
 
 private:
     pid_t Spawn() const;
+    bool StartSessionBus();
+    // Starts a bus or panel program in the panels' home; its output goes to `output` or nowhere.
+    pid_t SpawnOnBus(const std::vector<std::string>& argv, int output = -1) const;
 
     XSession x_;
     QTemporaryDir home_;
     QTemporaryDir config_;
     QTemporaryDir runtime_;
+    QTemporaryDir panelHome_;
     pid_t program_ = 0;
+    pid_t bus_ = 0;
+    pid_t panel_ = 0;
+    std::string busAddress_;
+    bool hostOk_ = true;
 };
 
 }  // namespace testsupport

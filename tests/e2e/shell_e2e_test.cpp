@@ -1,6 +1,7 @@
 // The resident program as a person meets it: it docks in the tray, stays out of the taskbar,
-// refuses a second copy, ends from the tray menu leaving its settings, and changes the wallpaper
-// from the "壁紙変更" button.
+// sends a second copy away, ends from the tray menu leaving its settings, and changes the
+// wallpaper from the "壁紙変更" button. Desktops without a tray or with other hosts:
+// reachable_e2e_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(ResidentProgram, DocksRefusesASecondCopyAndEndsFromTheTrayMenu) {
     EXPECT_NE(states.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << states;
     EXPECT_NE(states.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << states;
 
-    // A second copy ends at once, silently, and changes nothing.
+    // A second copy ends at once and changes nothing (the window was shown already).
     const std::string trayIcon = session.TrayIconWindow();
     EXPECT_EQ(session.RunSecondCopy(), 0);
     EXPECT_TRUE(session.Running());
@@ -116,20 +117,6 @@ TEST(ResidentProgram, TheChangeButtonPutsTheSelectedPictureOnTheDesktop) {
                std::string::npos;
     })) << session.ReadFile(session.SettingsFile()).value_or("");
     session.Screenshot(KELVANE_BINARY_DIR "/e2e-main-window.png", window);
-}
-
-TEST(ResidentProgram, WithoutANotificationAreaItSaysSoAndEnds) {
-    ProgramSession session(/*trayHost=*/false);
-    ASSERT_TRUE(session.Ok());
-    session.Launch();
-
-    std::string box;
-    ASSERT_TRUE(WaitUntil([&] { return !(box = session.FindWindow("^Kelvane$")).empty(); }))
-        << "no message box";
-    EXPECT_TRUE(session.MainWindow().empty());
-    session.Key("Return");
-    EXPECT_EQ(session.WaitForExit(), 1);
-    EXPECT_FALSE(session.ReadFile(session.SettingsFile()).has_value());
 }
 
 // A desktop backend that cannot run (a typo, a display it cannot reach) is named in the error box,

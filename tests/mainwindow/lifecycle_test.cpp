@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -78,9 +80,55 @@ TEST_F(LifecycleTest, TrayMenuHoldsItsItemsInOrder) {
     EXPECT_EQ(form.PopupMenu2->actions()[0]->text().toStdString(), "リストから削除する(&D)");
 }
 
-TEST_F(LifecycleTest, NoNotificationAreaMeansNoWindow) {
+TEST_F(LifecycleTest, AnAreaThatRefusesTheIconMeansNoWindow) {
     notificationArea.SetRefused(components::NIM_ADD, true);
     EXPECT_THROW(CreateForm(), components::ENotifyIconError);
+}
+
+TEST_F(LifecycleTest, TheTrayMenuIsHandedToTheAreaForHostsThatDrawIt) {
+    auto& form = CreateForm();
+    const auto* shown = notificationArea.Shown(static_cast<std::uint32_t>(form.TrayIcon1->IconID()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->hMenu, form.PopupMenu1);
+    form.TrayIcon1->SetEnabled(false);  // a disabled icon opens no menu, on any host
+    EXPECT_EQ(notificationArea.LastCall().message, components::NIM_MODIFY);
+    EXPECT_EQ(notificationArea.LastCall().data.hMenu, nullptr);
+}
+
+TEST_F(LifecycleTest, WithoutANotificationAreaTheWindowIsOrdinaryUntilOneAppears) {
+    notificationArea.SetHostPresent(false);
+    auto& form = CreateForm();
+    form.show();
+    const auto icon = static_cast<std::uint32_t>(form.TrayIcon1->IconID());
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_FALSE(form.IsResident());
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(form.LbNoTrayNotice->isVisibleTo(&form));
+    EXPECT_EQ(form.height(), 442 + mainwindow::TWallPaperForm::NoticeHeight);
+    EXPECT_EQ(notificationArea.Shown(icon), nullptr);
+
+    // Closing minimizes: the taskbar button leads back to the window.
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isMinimized());
+    form.pMnFormShow->trigger();
+    form.showNormal();
+
+    // A notification area appears: the icon enters it and the window is resident again.
+    notificationArea.SetHostPresent(true);
+    ASSERT_NE(notificationArea.Shown(icon), nullptr);
+    EXPECT_TRUE(form.IsResident());
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.LbNoTrayNotice->isVisibleTo(&form));
+    EXPECT_EQ(form.height(), 442);
+    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(form.isVisible());
+
+    // It goes away again: the hidden window comes back as an ordinary one.
+    notificationArea.SetHostPresent(false);
+    EXPECT_FALSE(form.IsResident());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(LifecycleTest, CloseAndMinimizeOnlyHideAndTheTrayMenuShowsAgain) {
@@ -193,6 +241,32 @@ TEST_F(LifecycleTest, ExitWithAReadOnlySettingsFileReportsTheFileAndGoesOn) {
     std::filesystem::permissions(SettingsFile(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(RunInEventLoop([&] { form.pMnExit->trigger(); }), 0);
+}
+
+TEST_F(LifecycleTest, TheEndOfTheSessionSavesOnceAndEndsWithoutABox) {
+    auto& form = CreateForm();
+    form.ckRandomShow->setChecked(true);
+    std::string saved;
+    // The second request (a second signal) comes while the first is being handled: nothing more.
+    EXPECT_EQ(RunInEventLoop([&] {
+                  form.EndWithSession();
+                  saved = ReadSettings();
+                  std::filesystem::remove(SettingsFile());
+                  form.EndWithSession();
+              }),
+              0);
+    EXPECT_NE(saved.find("Random=1"), std::string::npos) << saved;
+    EXPECT_EQ(ReadSettings(), "");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(LifecycleTest, TheEndOfTheSessionWithAReadOnlySettingsFileEndsWithStatusOne) {
+    WriteSettings("[Form]\nLeft=10\n");
+    std::filesystem::permissions(SettingsFile(), std::filesystem::perms::owner_read);
+    auto& form = CreateForm();
+    EXPECT_EQ(RunInEventLoop([&] { form.EndWithSession(); }), 1);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(ReadSettings(), "[Form]\nLeft=10\n");
 }
 
 TEST_F(LifecycleTest, ABrokenBackgroundFileStopsTheStartUpSequenceButNotTheProgram) {

@@ -1,0 +1,35 @@
+#include "app/outside_requests.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include "mainwindow/error_report.h"
+#include "mainwindow/qt_message_sink.h"
+#include "mainwindow/wall_paper_form.h"
+#include "platform/running_copy.h"
+#include "platform/termination_signals.h"
+
+namespace app {
+
+void ListenForOutsideRequests(mainwindow::TWallPaperForm& form, const std::string& socketPath) {
+    auto* requests = new platform::ShowRequests(socketPath, &form);
+    QObject::connect(requests, &platform::ShowRequests::showRequested, &form,
+                     [&form] { form.Guarded([&form] { form.pMnFormShowClick(); }); });
+
+    auto* endSignals = new platform::TerminationSignals(&form);
+    QObject::connect(endSignals, &platform::TerminationSignals::received, &form,
+                     [&form] { form.EndWithSession(); });
+    // The session manager asks for the program's data only when the session ends.
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager&) { form.EndWithSession(); });
+}
+
+int ShowRunningCopy(const std::string& socketPath) {
+    if (platform::AskRunningCopyToShow(socketPath)) return 0;
+    const std::string title = mainwindow::ApplicationTitle(QCoreApplication::applicationName().toStdString());
+    mainwindow::QtMessageSink().Show(title, "Kelvane は既に動いていますが、応答がありません。",
+                                     platform::MessageKind::Error);
+    return 1;
+}
+
+}  // namespace app

@@ -1,0 +1,249 @@
+// The program on every kind of desktop: with a StatusNotifierItem host (the host draws the tray
+// menu from dbusmenu), without any notification area (an ordinary window until a host comes,
+// XEmbed or StatusNotifierItem), started a second time (the running copy shows its window), and
+// ended by the session (SIGTERM saves as the exit command does).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_session.h"
+
+namespace {
+
+using testsupport::ProgramSession;
+using testsupport::TrayHost;
+using testsupport::WaitUntil;
+
+// The tray menu's items as dbusmenu labels them ("_" marks the accelerator).
+const std::vector<std::string> kMenuLabels = {"設定画面(_T)", "ファイルリスト更新(_R)", "バージョン(_A)",
+                                              "終了(_X)"};
+
+// Where the check box "ランダム表示" lies in the main window.
+constexpr int kRandomShowX = 445;
+constexpr int kRandomShowY = 309;
+
+std::vector<std::string> NonEmptyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The texts between single quotes, in order ("('a', 'b')" gives a, b).
+std::vector<std::string> Quoted(const std::string& text) {
+    std::vector<std::string> found;
+    for (size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 1)) {
+        const size_t end = text.find('\'', at + 1);
+        if (end == std::string::npos) break;
+        found.push_back(text.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    return found;
+}
+
+std::string Call(const ProgramSession& session, const std::string& dest, const std::string& path,
+                 const std::string& method, const std::string& arguments) {
+    return session.OnBus("gdbus call --session --dest '" + dest + "' --object-path '" + path + "' --method " +
+                         method + " " + arguments + " 2>&1");
+}
+
+// The items registered with the watcher ("service" or "service/path").
+std::vector<std::string> RegisteredItems(const ProgramSession& session) {
+    const std::string watcher = "org.kde.StatusNotifierWatcher";
+    const std::string reply =
+        Call(session, watcher, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+             watcher + " RegisteredStatusNotifierItems");
+    return reply.find("Error") == std::string::npos ? Quoted(reply) : std::vector<std::string>();
+}
+
+struct Menu {
+    std::string service;
+    std::string path;
+};
+
+// The dbusmenu of the first registered item.
+Menu ItemMenu(const ProgramSession& session) {
+    const std::vector<std::string> items = RegisteredItems(session);
+    if (items.empty()) return {};
+    const std::string& item = items.front();
+    const size_t slash = item.find('/');
+    const std::string service = item.substr(0, slash);
+    const std::string path = slash == std::string::npos ? "/StatusNotifierItem" : item.substr(slash);
+    const std::vector<std::string> menu = Quoted(Call(
+        session, service, path, "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem Menu"));
+    return {service, menu.empty() ? "" : menu.front()};
+}
+
+std::string Layout(const ProgramSession& session, const Menu& menu) {
+    return Call(session, menu.service, menu.path, "com.canonical.dbusmenu.GetLayout", "-- 0 -1 '@as []'");
+}
+
+// The labels of the layout's items, in order (separators have none).
+std::vector<std::string> Labels(const std::string& layout) {
+    std::vector<std::string> labels;
+    const std::string key = "'label': <'";
+    for (size_t at = layout.find(key); at != std::string::npos; at = layout.find(key, at + 1)) {
+        const size_t start = at + key.size();
+        labels.push_back(layout.substr(start, layout.find('\'', start) - start));
+    }
+    return labels;
+}
+
+// Sends "clicked" to the item with that label, as the host does when the user chooses it.
+bool ClickMenuItem(const ProgramSession& session, const Menu& menu, const std::string& label) {
+    const std::string layout = Layout(session, menu);
+    const size_t at = layout.find("'label': <'" + label + "'>");
+    const size_t item =
+        at == std::string::npos ? std::string::npos : layout.rfind("(", layout.rfind("{", at));
+    if (item == std::string::npos) return false;
+    const std::string id = std::to_string(std::stoi(layout.substr(item + 1)));
+    return Call(session, menu.service, menu.path, "com.canonical.dbusmenu.Event",
+                "-- " + id + " clicked '<int32 0>' 0")
+               .find("Error") == std::string::npos;
+}
+
+// The window's states and type as the window manager reads them.
+std::string WindowHints(const ProgramSession& session, const std::string& window) {
+    return session.X().Capture("xprop -id " + window + " _NET_WM_STATE _NET_WM_WINDOW_TYPE");
+}
+
+bool Resident(const ProgramSession& session) {
+    const std::string window = session.MainWindow();
+    return !window.empty() &&
+           WindowHints(session, window).find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+}
+
+// --- StatusNotifierItem hosts -----------------------------------------------------------------
+
+struct SniCase {
+    const char* name;
+    TrayHost host;
+    bool hostFirst;  // the host runs before the program starts, or comes later
+};
+
+class StatusNotifierHost : public ::testing::TestWithParam<SniCase> {};
+
+TEST_P(StatusNotifierHost, TheHostDrawsTheTrayMenuAndItsExitSaves) {
+    const SniCase& c = GetParam();
+    ProgramSession session(c.hostFirst ? c.host : TrayHost::NoHost, /*sessionBus=*/true);
+    ASSERT_TRUE(session.Ok());
+    ASSERT_TRUE(session.Start());
+    if (!c.hostFirst) {
+        ASSERT_TRUE(session.StartHost(c.host));
+    }
+
+    ASSERT_TRUE(WaitUntil([&] { return !RegisteredItems(session).empty(); })) << "no item with the watcher";
+    const Menu menu = ItemMenu(session);
+    ASSERT_FALSE(menu.path.empty());
+    ASSERT_NE(menu.path, "/NO_DBUSMENU");
+    EXPECT_EQ(Labels(Layout(session, menu)), kMenuLabels) << Layout(session, menu);
+    EXPECT_TRUE(WaitUntil([&] { return Resident(session); })) << WindowHints(session, session.MainWindow());
+
+    ASSERT_TRUE(ClickMenuItem(session, menu, "終了(_X)"));
+    EXPECT_EQ(session.WaitForExit(), 0);
+    const auto settings = session.ReadFile(session.SettingsFile());
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_NE(settings->find("[Form]\nLeft=72\nTop=42\n"), std::string::npos) << *settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, StatusNotifierHost,
+                         ::testing::Values(SniCase{"XfcePanelAtStart", TrayHost::XfcePanel, true},
+                                           SniCase{"LxqtPanelLater", TrayHost::LxqtPanel, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- no notification area ---------------------------------------------------------------------
+
+class NoNotificationArea : public ::testing::TestWithParam<TrayHost> {};
+
+TEST_P(NoNotificationArea, TheWindowIsOrdinaryUntilAHostComes) {
+    const TrayHost laterHost = GetParam();
+    ProgramSession session(TrayHost::NoHost, /*sessionBus=*/laterHost != TrayHost::Trayer);
+    ASSERT_TRUE(session.Ok());
+    ASSERT_TRUE(session.Start());
+
+    const std::string window = session.MainWindow();
+    const std::string hints = WindowHints(session, window);
+    EXPECT_EQ(hints.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << hints;
+    EXPECT_EQ(hints.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << hints;
+    EXPECT_TRUE(session.FindWindow("^Kelvane$").empty()) << "a message box waits";
+    EXPECT_TRUE(session.Running());
+    session.Screenshot(KELVANE_BINARY_DIR "/e2e-no-notification-area.png");
+
+    ASSERT_TRUE(session.StartHost(laterHost));
+    if (laterHost == TrayHost::Trayer) {
+        EXPECT_TRUE(WaitUntil([&] { return !session.TrayIconWindow().empty(); })) << "not docked";
+    } else {
+        EXPECT_TRUE(WaitUntil([&] { return !RegisteredItems(session).empty(); }))
+            << "no item with the watcher";
+        EXPECT_EQ(Labels(Layout(session, ItemMenu(session))), kMenuLabels);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Resident(session); })) << WindowHints(session, session.MainWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterHosts, NoNotificationArea,
+                         ::testing::Values(TrayHost::Trayer, TrayHost::LxqtPanel), [](const auto& info) {
+                             return std::string(info.param == TrayHost::Trayer ? "Trayer" : "LxqtPanel");
+                         });
+
+// --- a second start ---------------------------------------------------------------------------
+
+class SecondStart : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SecondStart, ShowsTheRunningCopysHiddenWindowAndChangesNothing) {
+    ProgramSession session(TrayHost::Trayer, /*sessionBus=*/GetParam());
+    ASSERT_TRUE(session.Ok());
+    session.WriteSettings("[Form]\nLeft=30\nTop=40\n");
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(WaitUntil([&] { return !session.TrayIconWindow().empty(); })) << "no icon in the tray";
+    session.CloseWindow(session.MainWindow());
+    ASSERT_TRUE(WaitUntil([&] { return session.MainWindow().empty(); })) << "the window did not hide";
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(session.RunSecondCopy(), 0);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    ::testing::Test::RecordProperty("second_start_ms", static_cast<int>(took.count()));
+    EXPECT_TRUE(WaitUntil([&] { return !session.MainWindow().empty(); })) << "the window did not come back";
+    EXPECT_TRUE(session.Running());
+    EXPECT_EQ(session.ReadFile(session.SettingsFile()).value_or("(none)"), "[Form]\nLeft=30\nTop=40\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, SecondStart, ::testing::Values(true, false), [](const auto& info) {
+    return std::string(info.param ? "SessionBus" : "LocalSocket");
+});
+
+// --- the end of the session -------------------------------------------------------------------
+
+TEST(EndOfSession, TermSavesThePositionAndTheOptionsInTheSavedOrder) {
+    ProgramSession session;
+    ASSERT_TRUE(session.Ok());
+    session.WriteSettings("[Form]\nLeft=30\nTop=40\n");
+    ASSERT_TRUE(session.Start());
+    const std::string window = session.MainWindow();
+    session.X().Run("xdotool windowmove " + window + " 200 150");
+    ASSERT_TRUE(WaitUntil([&] {
+        return session.X().Capture("xwininfo -id " + window).find("Absolute upper-left X:  200") !=
+               std::string::npos;
+    }));
+    session.ClickInWindow(window, kRandomShowX, kRandomShowY);  // "ランダム表示": saved only at the end
+
+    // A second signal while the first is being handled changes nothing.
+    ASSERT_TRUE(WaitUntil([&] { return session.Running(); }));
+    session.Signal(SIGTERM);
+    session.Signal(SIGTERM);
+    EXPECT_EQ(session.WaitForExit(), 0);
+    const auto settings = session.ReadFile(session.SettingsFile());
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(NonEmptyLines(*settings),
+              (std::vector<std::string>{"[Form]", "Left=200", "Top=150", "[Option]", "Minute=1", "Second=30",
+                                        "Auto=0", "Random=1", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0",
+                                        "[File]", "Count=0", "BackBmp=C:\\WINDOWS\\花見.bmp"}));
+}
+
+}  // namespace
