@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (arguments.size() == 1 && arguments[0] == "--version") {
-        std::cout << "kelvane-render " << KELVANE_VERSION << '
-'; return 0;
+        std::cout << "kelvane-render " << KELVANE_VERSION << '\n';
+        return 0;
     }
     try {
         return Run(tools::ParseRenderArguments(arguments));
