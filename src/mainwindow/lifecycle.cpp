@@ -101,8 +101,12 @@ void TWallPaperForm::SetResident(bool resident) {
     // The window manager reads the window's type and states when the window is mapped.
     const bool shown = isVisible();
     if (shown) hide();
+    // A change of flags makes a new native window, which may place the frame anew: keep it where
+    // the settings put it.
+    const QPoint position = pos();
     setWindowFlag(Qt::Tool, resident);
     platform::SetSkipTaskbar(static_cast<std::uintptr_t>(winId()), resident);
+    move(position);
     LbNoTrayNotice->setVisible(!resident);
     setFixedSize(609, resident ? 442 : 442 + NoticeHeight);
     // A window that loses its notification area shows itself: it could not be reached otherwise.

@@ -166,6 +166,9 @@ TEST_F(WallpaperTest, AFailedApplyChangesNothingAndPutsTheIconAndCursorBack) {
     const std::string applied = WriteBmp(PictureFolder() + "applied.bmp", 10, 10, kOrange);
     const std::string damaged = PictureFolder() + "damaged.jpg";
     std::ofstream(damaged) << "no picture here";
+    // A file that no reader knows, whatever its name says.
+    const std::string notes = PictureFolder() + "notes.jfif";
+    std::ofstream(notes) << "not a picture";
     const struct {
         const char* name;
         std::string path;
@@ -175,7 +178,7 @@ TEST_F(WallpaperTest, AFailedApplyChangesNothingAndPutsTheIconAndCursorBack) {
         {"MissingFile", PictureFolder() + "missing.jpg", false, "missing.jpg"},
         {"EmptyPath", "", false, ""},
         {"NotAJpeg", damaged, false, "damaged.jpg"},
-        {"JfifIsReadAsBmp", WriteJpeg(PictureFolder() + "photo.jfif", 10, 10, kOrange), false, "photo.jfif"},
+        {"NoKnownFormat", notes, false, "notes.jfif"},
         {"ConvertedFileCannotBeWritten", WriteJpeg(PictureFolder() + "ok.jpg", 10, 10, kOrange), true,
          "Kelvane.bmp"},
     };
