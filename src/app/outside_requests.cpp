@@ -1,7 +1,9 @@
 #include "app/outside_requests.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QThread>
 
 #include "mainwindow/error_report.h"
 #include "mainwindow/qt_message_sink.h"
@@ -10,6 +12,10 @@
 #include "platform/termination_signals.h"
 
 namespace app {
+
+namespace {
+constexpr qint64 kStartingCopyWaitMs = 15000;
+}  // namespace
 
 void ListenForOutsideRequests(mainwindow::TWallPaperForm& form, const std::string& socketPath) {
     auto* requests = new platform::ShowRequests(socketPath, &form);
@@ -25,7 +31,14 @@ void ListenForOutsideRequests(mainwindow::TWallPaperForm& form, const std::strin
 }
 
 int ShowRunningCopy(const std::string& socketPath) {
-    if (platform::AskRunningCopyToShow(socketPath)) return 0;
+    // The running copy takes its lock before it reads its settings and makes its window, so a
+    // copy started at nearly the same moment asks again while the first one is still starting.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (platform::AskRunningCopyToShow(socketPath)) return 0;
+        QThread::msleep(200);
+    } while (waited.elapsed() < kStartingCopyWaitMs);
     const std::string title = mainwindow::ApplicationTitle(QCoreApplication::applicationName().toStdString());
     mainwindow::QtMessageSink().Show(title, "Kelvane は既に動いていますが、応答がありません。",
                                      platform::MessageKind::Error);

@@ -198,6 +198,11 @@ void QtNotificationArea::WatcherAppeared() {
 }
 
 void QtNotificationArea::UpdateHostPresent() {
+    // A watcher that came between the first look and the bus watch being set up is found here.
+    if (!watcherPresent_ && watcher_ != nullptr && WatcherOnBus()) {
+        WatcherAppeared();
+        return;
+    }
     bool present = watcherPresent_;
     if (!qtSpeaksStatusNotifierItem_) {
         present = present || QSystemTrayIcon::isSystemTrayAvailable();

@@ -56,8 +56,10 @@ bool ProcessEventsUntil(const std::function<bool()>& done) {
 }
 
 TEST_F(XfceTrackingTest, AnotherProgramsXfconfChangeTurnsTheTitleRed) {
-    const std::string picture = PictureFolder() + "ours.bmp";
-    WriteBmp(picture, 40, 30, {10, 20, 30});
+    // A JPEG is converted into the program folder, whose files are the program's own; a plain BMP
+    // would be handed over as it is, and then every later wallpaper counts as ours.
+    const std::string picture = PictureFolder() + "ours.jpg";
+    WriteJpeg(picture, 40, 30, {10, 20, 30});
     auto& form = CreateForm();
     form.SetWallPaper(picture);
     ProcessEventsUntil([] { return false; });
