@@ -1,12 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <regex>
+#include <cctype>
 
 #include "platform/kde/plasma_config.h"
 #include "platform/kde/plasma_script.h"
 
 namespace {
+
+// A double-quoted literal of only [A-Za-z0-9/._:%-] and \uXXXX escapes (lower-case hex). Written
+// out by hand: std::regex trips -Wmaybe-uninitialized in the sanitizer build.
+bool IsInertLiteral(const std::string& literal) {
+    if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return false;
+    const auto plain = [](unsigned char c) {
+        return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == ':' || c == '%' || c == '-';
+    };
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+        const auto c = static_cast<unsigned char>(literal[i]);
+        if (c >= 0x80) return false;
+        if (plain(c)) continue;
+        if (c != '\\' || i + 6 > literal.size() - 1 || literal[i + 1] != 'u') return false;
+        for (std::size_t k = i + 2; k < i + 6; ++k) {
+            if (!std::isxdigit(static_cast<unsigned char>(literal[k])) ||
+                std::isupper(static_cast<unsigned char>(literal[k])))
+                return false;
+        }
+        i += 5;
+    }
+    return true;
+}
 
 // Undoes the literal's \u escapes: what the script engine will hold.
 std::string Decoded(const std::string& literal) {
@@ -31,11 +53,10 @@ TEST(PlasmaScript, AFileNameReachesTheScriptOnlyAsAnInertLiteral) {
         "file:///tmp/</script>${x}`t`.bmp",
         "file:///tmp/壁紙 😀.bmp",
     };
-    const std::regex inert(R"re("([A-Za-z0-9/._:%-]|\\u[0-9a-f]{4})*")re");
     for (const std::string& text : hostile) {
         SCOPED_TRACE(text);
         const std::string literal = platform::JavaScriptString(text);
-        EXPECT_TRUE(std::regex_match(literal, inert)) << literal;
+        EXPECT_TRUE(IsInertLiteral(literal)) << literal;
         EXPECT_EQ(Decoded(literal), text);
         const std::string script = platform::ShowPictureScript(text, 6);
         EXPECT_EQ(script.find('\''), std::string::npos);
