@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -343,6 +344,29 @@ TEST(PictureFormatsTest, DamagedFilesFailAndLeaveTheWallpaperAsItWas) {
             EXPECT_NE(error.find("「" + path + "」"), std::string::npos) << error;
         }
         EXPECT_EQ(ReadFileBytes(converted), before);
+    }
+}
+
+// libheif saves a small HEVC picture as a grid of one tile, the grid's size in the file's "idat" box.
+// A damaged grid far larger than the size the file declares is refused before its pixels are
+// allocated (a grid of 30000 x 25000 would take gigabytes).
+TEST(PictureFormatsTest, AGridLargerThanItsDeclaredSizeIsRefused) {
+    Bytes heic = samples::EncodeHeif(samples::RasterOf(samples::PhotoPattern(24, 16)), false);
+    const std::string box = "idat";
+    const auto found = std::search(heic.begin(), heic.end(), box.begin(), box.end());
+    ASSERT_NE(found, heic.end()) << "the encoder no longer writes a grid";
+    // After the box type: version, flags, rows - 1, columns - 1, then 16-bit width and height.
+    const auto size = found + 4 + 4;
+    ASSERT_EQ((Bytes(size, size + 4)), (Bytes{0, 24, 0, 16}));
+    EXPECT_EQ(DecodeHeif(heic, "x", PictureFormat::Heif).picture.Width(), 24);
+    for (const auto& [width, height] : {std::pair{24 + 600, 16}, std::pair{30000, 25000}}) {
+        size[0] = static_cast<std::uint8_t>(width >> 8);
+        size[1] = static_cast<std::uint8_t>(width);
+        size[2] = static_cast<std::uint8_t>(height >> 8);
+        size[3] = static_cast<std::uint8_t>(height);
+        EXPECT_NE(ErrorOf([&] { DecodeHeif(heic, "grid.heic", PictureFormat::Heif); }).find("「grid.heic」"),
+                  std::string::npos)
+            << width << " x " << height;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "imaging/codecs/pixel_conversion.h"
@@ -42,8 +43,16 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> file, const std::string&
     heif_image_handle* rawHandle = nullptr;
     check(heif_context_get_primary_image_handle(context.get(), &rawHandle));
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
-    CheckPixelCount(format, name, heif_image_handle_get_width(handle.get()),
-                    heif_image_handle_get_height(handle.get()), maxPixels);
+    const int declaredWidth = heif_image_handle_get_width(handle.get());
+    const int declaredHeight = heif_image_handle_get_height(handle.get());
+    CheckPixelCount(format, name, declaredWidth, declaredHeight, maxPixels);
+    // A picture made of tiles takes its size from its grid, not from the size checked above, and
+    // the decoder allocates that size before it looks at a tile: a damaged grid could ask for
+    // gigabytes. The decoder refuses any grid or tile with a side at or over this limit; a tile may
+    // overhang the picture (a small picture is coded as one padded tile), hence the margin.
+    constexpr int kTileOverhang = 512;
+    heif_context_set_maximum_image_size_limit(context.get(),
+                                              std::max(declaredWidth, declaredHeight) + kTileOverhang + 1);
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
