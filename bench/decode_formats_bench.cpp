@@ -1,8 +1,8 @@
 // Decoding a 24-megapixel picture of each format: our decoder (into a new 24-bit bitmap, as the
 // program does) against its library's own fastest decode into a buffer that is reused. Each
 // pair runs in turn, several rounds, in one process; the table gives the best time of each and
-// the ratio ours / library. For AVIF, libavif (dav1d, colour conversion by libyuv) is timed too,
-// to tell whether it would be the quicker library.
+// the ratio ours / library. AVIF is timed through libheif too, the library it was read with before
+// libavif (dav1d, colour conversion by libyuv) proved several times quicker.
 //
 //   decode_formats_bench [ROUNDS]
 
@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/codecs/avif_decoder.h"
 #include "imaging/codecs/gif_decoder.h"
 #include "imaging/codecs/heif_decoder.h"
 #include "imaging/codecs/jxl_decoder.h"
@@ -237,10 +238,12 @@ int main(int argc, char** argv) {
                     [](const Bytes& f) { imaging::DecodeHeif(f, "b", PictureFormat::Heif); },
                     "heif_decode_image RGB", LibheifRgb});
     const Bytes avif = samples::EncodeHeif(raster, true, false);
-    rows.push_back({"AVIF", avif, [](const Bytes& f) { imaging::DecodeHeif(f, "b", PictureFormat::Avif); },
+    // AVIF both ways: the program reads it with libavif; through libheif for the comparison.
+    rows.push_back({"AVIF through libheif", avif,
+                    [](const Bytes& f) { imaging::DecodeHeif(f, "b", PictureFormat::Avif); },
                     "heif_decode_image RGB", LibheifRgb});
-    rows.push_back({"AVIF", avif, [](const Bytes& f) { imaging::DecodeHeif(f, "b", PictureFormat::Avif); },
-                    "libavif BGR", LibavifBgr});
+    rows.push_back(
+        {"AVIF", avif, [](const Bytes& f) { imaging::DecodeAvif(f, "b"); }, "libavif BGR", LibavifBgr});
     rows.push_back({"JPEG XL", samples::EncodeJxl(raster, false),
                     [](const Bytes& f) { imaging::DecodeJxl(f, "b"); }, "libjxl RGB8", LibjxlRgb});
 

@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
         {"tiff", samples::EncodeTiff(rgb, {.tiled = true})},
         {"heif", samples::EncodeHeif(rgb, false)},
         {"heif", samples::EncodeHeif(rgb, true)},
+        {"avif", samples::EncodeAvif(rgb, 1, 0)},
+        {"avif", samples::EncodeHeif(rgb, true)},
         {"jxl", samples::EncodeJxl(rgb)},
         {"jxl", samples::EncodeJxl(rgba)},
         {"exif", samples::ExifWithOrientation(6)},

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "imaging/codecs/avif_decoder.h"
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/codecs/bmp_writer.h"
 #include "imaging/codecs/exif_orientation.h"
@@ -87,9 +88,11 @@ std::vector<FormatCase> Formats() {
          [](const Bitmap& p) { return samples::EncodeTiff(RasterOf(p), {.deflate = true}); }, 0},
         {"TIFF tiled", ".tif",
          [](const Bitmap& p) { return samples::EncodeTiff(RasterOf(p), {.tiled = true}); }, 0},
-        // Lossless AV1, but libheif's conversion between RGB and the identity matrix's planes
-        // moves a few components by one.
-        {"AVIF", ".avif", [](const Bitmap& p) { return samples::EncodeHeif(RasterOf(p), true); }, 1},
+        {"AVIF", ".avif", [](const Bitmap& p) { return samples::EncodeAvif(RasterOf(p), 0, -1); }, 0},
+        // Lossless AV1 too, but libheif's conversion between RGB and the identity matrix's planes
+        // moves a few components by one, and libavif's reading of them by one more.
+        {"AVIF by libheif", ".avif", [](const Bitmap& p) { return samples::EncodeHeif(RasterOf(p), true); },
+         2},
         {"HEIC", ".heic", [](const Bitmap& p) { return samples::EncodeHeif(RasterOf(p), false); }, 24},
         {"JPEG XL", ".jxl", [](const Bitmap& p) { return samples::EncodeJxl(RasterOf(p)); }, 0},
     };
@@ -296,6 +299,27 @@ TEST(PictureFormatsTest, OrientationOfEveryTaggingFormatReachesPreviewLabelAndWa
     EXPECT_EQ(LoadPicture(folder.File("one.jpg")), ReadJpegFile(folder.File("plain.jpg")));
 }
 
+// AVIF is read with libavif, which leaves the picture's own turn and mirror to us; libheif applies
+// them itself, so it shows how each of the twelve combinations must look.
+TEST(PictureFormatsTest, AvifTurnsAndMirrorsShowAsLibheifShowsThem) {
+    const Bitmap picture = samples::PhotoPattern(13, 6);
+    for (int turns = 0; turns < 4; ++turns) {
+        for (int mirror = -1; mirror <= 1; ++mirror) {
+            SCOPED_TRACE(testing::Message() << "turns " << turns << ", mirror " << mirror);
+            const Bytes file = samples::EncodeAvif(samples::RasterOf(picture), turns, mirror);
+            DecodedPicture ours = DecodeAvif(file, "x");
+            ApplyOrientation(ours.picture, ours.orientation);
+            const Bitmap shown = DecodeHeif(file, "x", PictureFormat::Avif).picture;
+            ASSERT_EQ(ours.picture.Width(), shown.Width());
+            ASSERT_EQ(ours.picture.Height(), shown.Height());
+            EXPECT_LE(LargestDifference(ours.picture, shown), 1);
+            if (turns == 0 && mirror == -1) {
+                EXPECT_LE(LargestDifference(ours.picture, picture), 1);
+            }
+        }
+    }
+}
+
 TEST(PictureFormatsTest, OrientationReaderTakesOnlyWellFormedTags) {
     const Bytes good = samples::ExifWithOrientation(8);
     EXPECT_EQ(ExifOrientation(good), 8);
@@ -381,7 +405,8 @@ TEST(PictureFormatsTest, PicturesOverThePixelCapAreRefusedFromTheirHeader) {
         {"TIFF", [&] { OpenTiff(tiff, "x", 199); }},
         {"WebP", [&] { DecodeWebp(webp, "x", 199); }},
         {"GIF", [&] { DecodeGif(gif, "x", 199); }},
-        {"AVIF", [&] { DecodeHeif(avif, "x", PictureFormat::Avif, 199); }},
+        {"AVIF", [&] { DecodeAvif(avif, "x", 199); }},
+        {"HEIF", [&] { DecodeHeif(avif, "x", PictureFormat::Avif, 199); }},
         {"JPEG XL", [&] { DecodeJxl(jxl, "x", 199); }},
     };
     for (const auto& [name, decode] : decoders) {

@@ -107,7 +107,23 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> file, const std::string& 
         const std::int64_t height =
             std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
         CheckPixelCount(PictureFormat::Gif, name, width, height, maxPixels);
-        DecodedPicture decoded{Bitmap(static_cast<int>(width), static_cast<int>(height)), 1};
+        // The canvas is white: where the frame does not reach, and under the transparent colour
+        // and indexes past the table, which therefore read as white below.
+        const bool frameCoversCanvas =
+            frame.Left == 0 && frame.Top == 0 && frame.Width == width && frame.Height == height;
+        DecodedPicture decoded{
+            frameCoversCanvas ? Bitmap(static_cast<int>(width), static_cast<int>(height), Bitmap::Unfilled{})
+                              : Bitmap(static_cast<int>(width), static_cast<int>(height)),
+            1};
+        std::uint8_t bgrOfIndex[256][3];
+        for (int index = 0; index < 256; ++index) {
+            const bool shown = index != transparent && index < colours->ColorCount;
+            const GifColorType white{255, 255, 255};
+            const GifColorType& colour = shown ? colours->Colors[index] : white;
+            bgrOfIndex[index][0] = colour.Blue;
+            bgrOfIndex[index][1] = colour.Green;
+            bgrOfIndex[index][2] = colour.Red;
+        }
         Bitmap& picture = decoded.picture;
         std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(frame.Width, 1)));
         for (int k = 0; k < frame.Height; ++k) {
@@ -117,14 +133,7 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> file, const std::string& 
             const int y = frame.Top + (frame.Interlace ? StoredRowOrder(k, frame.Height) : k);
             std::uint8_t* row = picture.Row(y) + 3 * static_cast<std::size_t>(frame.Left);
             for (int x = 0; x < frame.Width; ++x, row += 3) {
-                const int index = line[static_cast<std::size_t>(x)];
-                // The transparent colour, and indexes past the table, leave the canvas.
-                if (index != transparent && index < colours->ColorCount) {
-                    const GifColorType& colour = colours->Colors[index];
-                    row[0] = colour.Blue;
-                    row[1] = colour.Green;
-                    row[2] = colour.Red;
-                }
+                std::memcpy(row, bgrOfIndex[line[static_cast<std::size_t>(x)]], 3);
             }
         }
         return decoded;

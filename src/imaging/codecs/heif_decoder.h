@@ -1,7 +1,8 @@
 #pragma once
-// HEIF/HEIC and AVIF decoding with libheif (HEVC through libde265, AV1 through dav1d): the
-// primary picture, turned and mirrored as its own transformations (irot, imir) say, deeper
-// components reduced to 8 bits by libheif, transparency flattened (pixel_conversion.h).
+// HEIF/HEIC decoding with libheif (HEVC through libde265): the primary picture, turned and
+// mirrored as its own transformations (irot, imir) say, deeper components reduced to 8 bits by
+// libheif, transparency flattened (pixel_conversion.h). libheif reads AVIF too, but the program
+// reads AVIF with the quicker libavif (avif_decoder.h); the tests compare the two.
 // The orientation of a HEIF file is those transformations: its EXIF orientation repeats them for
 // other programs and is not applied a second time.
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "imaging/codecs/avif_decoder.h"
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/codecs/exif_orientation.h"
 #include "imaging/codecs/gif_decoder.h"
@@ -71,8 +72,9 @@ DecodedPicture DecodeWhole(PictureFormat format, std::span<const std::uint8_t> f
         case PictureFormat::Gif:
             return DecodeGif(file, path);
         case PictureFormat::Heif:
-        case PictureFormat::Avif:
             return DecodeHeif(file, path, format);
+        case PictureFormat::Avif:
+            return DecodeAvif(file, path);
         case PictureFormat::JpegXl:
             return DecodeJxl(file, path);
         default:

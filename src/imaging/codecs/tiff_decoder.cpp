@@ -18,6 +18,9 @@ namespace {
 
 // No single buffer libtiff allocates for a damaged file may pass this.
 constexpr tmsize_t kMaxSingleAllocation = tmsize_t{1} << 30;
+// A strip up to this size is read whole; a larger one (a picture stored as one strip) row by row,
+// so that a fitted picture never needs its whole decode in memory.
+constexpr tmsize_t kMaxStripBuffer = tmsize_t{16} << 20;
 
 // The file in memory, as libtiff's client procedures see it.
 struct MemoryFile {
@@ -137,7 +140,19 @@ public:
         if (!ReadsRowByRow()) {
             ReadWholeAsRgba();
         } else {
-            scanline_.resize(static_cast<std::size_t>(TIFFScanlineSize(t)) + 1);
+            scanlineBytes_ = static_cast<std::size_t>(TIFFScanlineSize(t));
+            std::uint32_t rowsPerStrip = 0;
+            TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+            rowsPerStrip_ = static_cast<int>(std::clamp<std::uint32_t>(rowsPerStrip, 1, height));
+            const tmsize_t stripBytes = TIFFStripSize(t);
+            if (stripBytes > 0 && stripBytes <= kMaxStripBuffer &&
+                static_cast<std::size_t>(stripBytes) >=
+                    scanlineBytes_ * static_cast<std::size_t>(rowsPerStrip_)) {
+                strip_.resize(static_cast<std::size_t>(stripBytes));
+            } else {
+                rowsPerStrip_ = 0;
+                strip_.resize(scanlineBytes_ + 1);
+            }
         }
     }
 
@@ -156,19 +171,20 @@ public:
                 bgr[2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(TIFFGetR(pixel) + clear, 255));
             }
         } else {
-            if (TIFFReadScanline(tiff_.get(), scanline_.data(), static_cast<std::uint32_t>(next_), 0) != 1) {
+            const std::uint8_t* stored = StoredRow();
+            if (stored == nullptr) {
                 if (message_.empty()) message_ = "データが壊れています";
                 return false;
             }
             if (bits_ == 8 && colour_ && samples_ == 3) {
-                RgbToBgr(scanline_.data(), size_.width, bgr);
+                RgbToBgr(stored, size_.width, bgr);
             } else if (bits_ == 8 && colour_ && samples_ == 4 && alpha_ == 3) {
-                RgbaToBgr(scanline_.data(), size_.width, bgr);
+                RgbaToBgr(stored, size_.width, bgr);
             } else if (bits_ == 8) {
-                SamplesToBgr(scanline_.data(), size_.width, samples_, colour_, alpha_, bgr);
+                SamplesToBgr(stored, size_.width, samples_, colour_, alpha_, bgr);
             } else {
                 words_.resize(static_cast<std::size_t>(size_.width) * samples_);
-                std::memcpy(words_.data(), scanline_.data(), words_.size() * 2);
+                std::memcpy(words_.data(), stored, words_.size() * 2);
                 SamplesToBgr(words_.data(), size_.width, samples_, colour_, alpha_, bgr);
             }
         }
@@ -215,6 +231,27 @@ private:
         return true;
     }
 
+    // The next row as stored. Whole strips are read where one fits the buffer: libtiff decodes a
+    // whole deflate strip with its fastest inflater, a row at a time with the slower stream one.
+    const std::uint8_t* StoredRow() {
+        TIFF* t = tiff_.get();
+        if (rowsPerStrip_ == 0) {
+            return TIFFReadScanline(t, strip_.data(), static_cast<std::uint32_t>(next_), 0) == 1
+                       ? strip_.data()
+                       : nullptr;
+        }
+        const int strip = next_ / rowsPerStrip_;
+        if (strip != bufferedStrip_) {
+            const int rows = std::min(rowsPerStrip_, size_.height - strip * rowsPerStrip_);
+            const tmsize_t wanted = static_cast<tmsize_t>(scanlineBytes_) * rows;
+            if (TIFFReadEncodedStrip(t, static_cast<tstrip_t>(strip), strip_.data(), wanted) != wanted) {
+                return nullptr;
+            }
+            bufferedStrip_ = strip;
+        }
+        return strip_.data() + scanlineBytes_ * static_cast<std::size_t>(next_ - strip * rowsPerStrip_);
+    }
+
     void ReadWholeAsRgba() {
         rgba_.resize(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
         // Asked for in the file's own orientation, libtiff leaves the rows as stored; the
@@ -236,7 +273,10 @@ private:
     int samples_ = 3;
     bool colour_ = true;
     int alpha_ = -1;
-    std::vector<std::uint8_t> scanline_;
+    std::size_t scanlineBytes_ = 0;
+    int rowsPerStrip_ = 0;  // 0: a strip too large for the buffer, read a row at a time
+    int bufferedStrip_ = -1;
+    std::vector<std::uint8_t> strip_;
     std::vector<std::uint16_t> words_;
     std::vector<std::uint32_t> rgba_;
     int next_ = 0;

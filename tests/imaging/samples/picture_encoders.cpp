@@ -1,5 +1,6 @@
 #include "samples/picture_encoders.h"
 
+#include <avif/avif.h>
 #include <gif_lib.h>
 #include <jxl/encode.h>
 #include <libheif/heif.h>
@@ -355,6 +356,41 @@ extern "C" heif_error SampleWriteHeif(heif_context*, const void* data, size_t si
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> EncodeAvif(const Raster& raster, int turns, int mirror) {
+    Require(raster.channels == 3 && raster.bits == 8, "avif raster");
+    avifImage* image =
+        avifImageCreate(static_cast<std::uint32_t>(raster.width), static_cast<std::uint32_t>(raster.height),
+                        8, AVIF_PIXEL_FORMAT_YUV444);
+    image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_IDENTITY;
+    image->yuvRange = AVIF_RANGE_FULL;
+    std::vector<std::uint8_t> pixels = Bytes8(raster);
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, image);
+    rgb.format = AVIF_RGB_FORMAT_RGB;
+    rgb.depth = 8;
+    rgb.pixels = pixels.data();
+    rgb.rowBytes = static_cast<std::uint32_t>(raster.width) * 3;
+    Require(avifImageRGBToYUV(image, &rgb) == AVIF_RESULT_OK, "avif planes");
+    if (turns != 0) {
+        image->transformFlags |= AVIF_TRANSFORM_IROT;
+        image->irot.angle = static_cast<std::uint8_t>(turns);
+    }
+    if (mirror >= 0) {
+        image->transformFlags |= AVIF_TRANSFORM_IMIR;
+        image->imir.mode = static_cast<std::uint8_t>(mirror);
+    }
+    avifEncoder* encoder = avifEncoderCreate();
+    encoder->minQuantizer = encoder->maxQuantizer = AVIF_QUANTIZER_LOSSLESS;
+    encoder->speed = 10;
+    avifRWData output = AVIF_DATA_EMPTY;
+    Require(avifEncoderWrite(encoder, image, &output) == AVIF_RESULT_OK, "avif encode");
+    std::vector<std::uint8_t> file(output.data, output.data + output.size);
+    avifRWDataFree(&output);
+    avifEncoderDestroy(encoder);
+    avifImageDestroy(image);
+    return file;
+}
 
 std::vector<std::uint8_t> EncodeHeif(const Raster& raster, bool avif, bool lossless) {
     heif_context* context = heif_context_alloc();

@@ -63,6 +63,10 @@ std::vector<std::uint8_t> EncodeTiff(const Raster& raster, const TiffForm& form 
 // With `lossless` false, AVIF too is lossy (quality 80, quicker to make).
 std::vector<std::uint8_t> EncodeHeif(const Raster& raster, bool avif, bool lossless = true);
 
+// AVIF written by libavif (AV1, lossless: 4:4:4, identity matrix), with the picture's own quarter
+// turns anticlockwise (irot, 0 ... 3) and mirror (imir: -1 none, 0 top and bottom, 1 left and right).
+std::vector<std::uint8_t> EncodeAvif(const Raster& raster, int turns, int mirror);
+
 // Lossless; with `lossless` false, lossy at distance 1 and the quickest effort (for benchmarks).
 std::vector<std::uint8_t> EncodeJxl(const Raster& raster, bool lossless = true);
 

@@ -1,0 +1,18 @@
+// Any bytes given to the AVIF decoder (libavif): a picture or an ImagingError, never a crash or a leak.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/codecs/avif_decoder.h"
+#include "imaging/imaging_error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        // A lower pixel cap than the program's keeps each run quick; the checks are the same.
+        const imaging::DecodedPicture decoded =
+            imaging::DecodeAvif({data, size}, "fuzz.avif", std::int64_t{1} << 22);
+        if (decoded.picture.Empty()) __builtin_trap();
+    } catch (const imaging::ImagingError&) {
+    }
+    return 0;
+}
