@@ -1,6 +1,7 @@
 // Browsing speed, on the real main window with a desktop held in memory (offscreen):
 //   - from selecting an entry to the preview shown, for a 6000 x 4000 JPEG, per display option;
-//   - re-reading (listing and sorting) a folder of 10,000 files, and a whole folder change to it;
+//   - re-reading (listing and sorting) a folder of 10,000 files (KELVANE_BENCH_FOLDER_ENTRIES
+//     sets another number), and a whole folder change to it;
 //   - sorting 10,000 names with the collator's comparison against its sort keys;
 //   - decoding the 6000 x 4000 JPEG alone, the share of the preview that is not ours.
 // The pictures are generated in a temporary folder when the program starts.
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,7 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFolderEntries = 10000;
+// The size of the large folder: 10,000 files, or KELVANE_BENCH_FOLDER_ENTRIES.
+const int kFolderEntries = [] {
+    const char* entries = std::getenv("KELVANE_BENCH_FOLDER_ENTRIES");
+    return entries != nullptr ? std::max(2, std::atoi(entries)) : 10000;
+}();
 
 class SilentSink : public platform::MessageSink {
 public:
@@ -143,18 +149,18 @@ void BM_DecodeJpeg6000x4000(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJpeg6000x4000)->Unit(benchmark::kMillisecond);
 
-// Re-reading a folder of 10,000 files (8,000 of them pictures): listing, sorting, showing.
-void BM_ReadFolderOf10000Files(benchmark::State& state) {
+// Re-reading the large folder (four fifths of its files pictures): listing, sorting, showing.
+void BM_ReadLargeFolder(benchmark::State& state) {
     auto& list = *TheWorld().form->FileListBoxEx1;
     list.SetFolder(TheWorld().root + "/many");
     for (auto _ : state) list.Update();
     state.counters["entries"] = list.Count();
 }
-BENCHMARK(BM_ReadFolderOf10000Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargeFolder)->Unit(benchmark::kMillisecond);
 
 // The whole folder change as the user's choice in the tree makes it: the list is read and
 // sorted, the first picture selected and previewed (between the folder and an empty one).
-void BM_FolderChangeTo10000Files(benchmark::State& state) {
+void BM_FolderChangeToLargeFolder(benchmark::State& state) {
     auto& form = *TheWorld().form;
     for (auto _ : state) {
         form.ShellTreeView1->SetPath(TheWorld().root + "/many");
@@ -164,7 +170,7 @@ void BM_FolderChangeTo10000Files(benchmark::State& state) {
     }
     if (!TheWorld().messages.last.empty()) state.SkipWithError(TheWorld().messages.last.c_str());
 }
-BENCHMARK(BM_FolderChangeTo10000Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderChangeToLargeFolder)->Unit(benchmark::kMillisecond);
 
 QStringList TenThousandNames() {
     QStringList names;

@@ -115,7 +115,9 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> file, const std::string& 
             frameCoversCanvas ? Bitmap(static_cast<int>(width), static_cast<int>(height), Bitmap::Unfilled{})
                               : Bitmap(static_cast<int>(width), static_cast<int>(height)),
             1};
-        std::uint8_t bgrOfIndex[256][3];
+        // Each index's blue, green and red in the low three bytes of a word (the fourth byte is
+        // overwritten by the next pixel), so a pixel is one store.
+        std::uint8_t bgrOfIndex[256][4] = {};
         for (int index = 0; index < 256; ++index) {
             const bool shown = index != transparent && index < colours->ColorCount;
             const GifColorType white{255, 255, 255};
@@ -132,8 +134,12 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> file, const std::string& 
             }
             const int y = frame.Top + (frame.Interlace ? StoredRowOrder(k, frame.Height) : k);
             std::uint8_t* row = picture.Row(y) + 3 * static_cast<std::size_t>(frame.Left);
-            for (int x = 0; x < frame.Width; ++x, row += 3) {
-                std::memcpy(row, bgrOfIndex[line[static_cast<std::size_t>(x)]], 3);
+            const int last = frame.Width - 1;
+            for (int x = 0; x < last; ++x, row += 3) {
+                std::memcpy(row, bgrOfIndex[line[static_cast<std::size_t>(x)]], 4);
+            }
+            if (last >= 0) {
+                std::memcpy(row, bgrOfIndex[line[static_cast<std::size_t>(last)]], 3);
             }
         }
         return decoded;
