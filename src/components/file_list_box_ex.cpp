@@ -5,12 +5,14 @@
 #include <QFocusEvent>
 #include <QLocale>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+
+#include "components/file_mask.h"
 
 namespace components {
 
@@ -38,30 +40,33 @@ std::string FolderReadMessage(const std::string& folder) {
     return "フォルダ " + folder + " を読み込めません";
 }
 
-std::vector<QRegularExpression> CompileMask(const QString& mask) {
-    std::vector<QRegularExpression> patterns;
-    for (const QString& pattern : mask.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        patterns.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
-                              QRegularExpression::CaseInsensitiveOption);
-    }
-    return patterns;
-}
-
-bool MatchesAny(const std::vector<QRegularExpression>& patterns, const QString& name) {
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const QRegularExpression& pattern) { return pattern.match(name).hasMatch(); });
-}
-
-// Orders the names ignoring case in the user's locale. Names that the collation holds equal
-// ("a.jpg", "A.jpg") keep a fixed order by their code points. (Comparing through the collator
-// measured faster than making a sort key per name first: ICU stops at the first difference.)
-void SortByName(std::vector<QString>& names) {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
-        const int order = collator.compare(a, b);
+// Names ignoring case in the user's locale. Names that the collation holds equal ("a.jpg",
+// "A.jpg") keep a fixed order by their code points. (Comparing through the collator measured
+// faster than making a sort key per name first: ICU stops at the first difference.)
+class NameOrder {
+public:
+    NameOrder() : collator_{QLocale()} { collator_.setCaseSensitivity(Qt::CaseInsensitive); }
+    bool operator()(const QString& a, const QString& b) const {
+        const int order = collator_.compare(a, b);
         return order != 0 ? order < 0 : a < b;
-    });
+    }
+
+private:
+    QCollator collator_;
+};
+
+// A large folder is sorted in two halves at once, each thread with its own collator, then merged.
+void SortByName(std::vector<QString>& names) {
+    constexpr std::size_t kTwoThreadsFrom = 20000;
+    if (names.size() < kTwoThreadsFrom || std::thread::hardware_concurrency() < 2) {
+        std::sort(names.begin(), names.end(), NameOrder());
+        return;
+    }
+    const auto middle = names.begin() + static_cast<std::ptrdiff_t>(names.size() / 2);
+    std::thread firstHalf([&names, middle] { std::sort(names.begin(), middle, NameOrder()); });
+    std::sort(middle, names.end(), NameOrder());
+    firstHalf.join();
+    std::inplace_merge(names.begin(), middle, names.end(), NameOrder());
 }
 
 }  // namespace
@@ -133,14 +138,14 @@ std::vector<QString> TFileListBoxEx::ReadEntries(const std::string& folder) cons
     fs::directory_iterator entry(fs::path(folder), error);
     if (error) throw EFolderReadError(FolderReadMessage(folder));
 
-    const std::vector<QRegularExpression> patterns = CompileMask(mask_);
+    const FileMask mask(mask_);
     std::vector<QString> names;
     for (; entry != fs::directory_iterator(); entry.increment(error)) {
         if (error) throw EFolderReadError(FolderReadMessage(folder));
         const std::string name = entry->path().filename().native();
         if (name.starts_with('.')) continue;  // hidden
         QString decoded = QFile::decodeName(name.c_str());
-        if (!MatchesAny(patterns, decoded)) continue;
+        if (!mask.Matches(decoded)) continue;
         std::error_code typeError;
         if (!entry->is_regular_file(typeError)) continue;  // folders, devices, broken links
         names.push_back(std::move(decoded));

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "components/file_mask.h"
 #include "components/qt_application.h"
 #include "platform/temp_folder.h"
 
@@ -75,6 +78,48 @@ TEST_F(FileListBoxExTest, NamesThatTheCollationHoldsEqualKeepAFixedOrder) {
     Add("B.jpg");
     list.SetFolder(folder.Path());
     EXPECT_EQ(Entries(list), (QStringList{"B.jpg", "b.jpg"}));
+}
+
+// A mask's "*.ext" patterns are looked up by the name's extension; each mask and name must match
+// exactly as the patterns read as wildcards would.
+TEST(FileMaskTest, MatchesAsItsWildcardsDo) {
+    const QStringList masks = {"*.jpg;*.JPEG;*.bmp", "*.tar.gz", "IMG_????.jpg;*.png", "*", "*.*", "*.[jb]mp",
+                               " *.webp ; *.heic ",  ""};
+    const QStringList names = {"a.jpg",    "A.JPG",    "a.Jpeg", "a.jpg.txt",    "jpg",        "a.bmp",
+                               "x.tar.gz", "x.TAR.GZ", "x.gz",   "IMG_0001.jpg", "IMG_1.jpg",  "写真.PNG",
+                               "plain",    "a.jmp",    "a.webp", "b.HEIC",       "photo.jpg ", "ﬁle.jpg"};
+    for (const QString& mask : masks) {
+        const components::FileMask fileMask(mask);
+        for (const QString& name : names) {
+            bool expected = false;
+            for (const QString& pattern : mask.split(';', Qt::SkipEmptyParts)) {
+                const QRegularExpression wildcard(
+                    QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+                    QRegularExpression::CaseInsensitiveOption);
+                expected = expected || wildcard.match(name).hasMatch();
+            }
+            EXPECT_EQ(fileMask.Matches(name), expected) << mask.toStdString() << " / " << name.toStdString();
+        }
+    }
+}
+
+// A large folder is sorted in two halves at once and merged: the whole list in collation order.
+TEST_F(FileListBoxExTest, ALargeFolderIsListedInTheSameOrder) {
+    const char* stems[] = {"IMG_", "img_", "写真", "Holiday ", "scan-", "Ａ"};
+    for (int i = 0; i < 24000; ++i) {
+        Add(std::string(stems[(i * 7) % 6]) + std::to_string((i * 7919) % 24001) +
+            ((i % 3) != 0 ? ".jpg" : ".JPG"));
+    }
+    list.SetFolder(folder.Path());
+    ASSERT_EQ(list.Count(), 24000);
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (int i = 1; i < list.Count(); ++i) {
+        const QString a = list.Entry(i - 1), b = list.Entry(i);
+        const int order = collator.compare(a, b);
+        ASSERT_TRUE(order < 0 || (order == 0 && a < b))
+            << i << ": " << a.toStdString() << " / " << b.toStdString();
+    }
 }
 
 TEST_F(FileListBoxExTest, SelectedPathJoinsFolderAndNameWithOneSlash) {
