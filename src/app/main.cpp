@@ -18,7 +18,6 @@
 #include "platform/desktop_service.h"
 #include "platform/program_paths.h"
 #include "platform/single_instance.h"
-#include "platform/unserved/unserved_desktop.h"
 
 int main(int argc, char* argv[]) {
     // Arguments ask for help, the version or the autostart entry: answered without a display.
@@ -61,10 +60,6 @@ int main(int argc, char* argv[]) {
                                         platform::SystemWallpaperFolder(),
                                         &mainwindow::PrimaryScreenSize,
                                         &mainwindow::OpenWithShell};
-
-    // A session whose wallpaper nothing here can change says so once; browsing and preview still work.
-    if (const auto* unserved = dynamic_cast<const platform::UnservedDesktop*>(desktop.get()))
-        messages.Show(title, unserved->Reason(), platform::MessageKind::Warning);
 
     std::unique_ptr<mainwindow::TWallPaperForm> form;
     try {

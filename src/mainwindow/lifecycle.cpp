@@ -19,6 +19,8 @@
 #include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
+#include "platform/desktop_service.h"
+#include "platform/message_sink.h"
 #include "platform/taskbar_hints.h"
 
 namespace mainwindow {
@@ -37,6 +39,10 @@ TWallPaperForm::~TWallPaperForm() {
 }
 
 void TWallPaperForm::FormCreate() {
+    // A session whose wallpaper nothing here can change says so once; browsing and preview go on.
+    if (const std::string reason = env_.desktop.UnservedReason(); !reason.empty())
+        env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()), reason,
+                           platform::MessageKind::Warning);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
     BackBitmap = imaging::Bitmap();
     // The desktop service stands in for the Win.ini reader; it lives as long as the program.

@@ -35,6 +35,8 @@ std::uint32_t TimeOfDaySeed(std::chrono::system_clock::time_point now) {
 
 void TWallPaperForm::Timer1Timer() {
     if (rgAutoChange->ItemIndex() == kManualMode) return;  // -1 (no mode chosen) ticks as automatic
+    // Nothing can change the wallpaper here, as the start-up said once: no report at every tick.
+    if (!env_.desktop.UnservedReason().empty()) return;
     const int count = FileListBoxEx1->Count();
     if (count < 2) return;
 

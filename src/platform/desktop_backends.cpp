@@ -18,6 +18,9 @@
 #ifdef KELVANE_DESKTOP_LXQT
 #include "platform/lxqt/pcmanfm_desktop.h"
 #endif
+#ifdef KELVANE_DESKTOP_LXDE
+#include "platform/lxde/lxde_desktop.h"
+#endif
 #ifdef KELVANE_DESKTOP_WLROOTS
 #include "platform/wlroots/wlroots_desktop.h"
 #endif
@@ -55,6 +58,9 @@ const std::vector<DesktopBackend>& Backends() {
 #endif
 #ifdef KELVANE_DESKTOP_LXQT
         {"lxqt", Open<PcmanfmDesktop>},
+#endif
+#ifdef KELVANE_DESKTOP_LXDE
+        {"lxde", Open<LxdeDesktop>},
 #endif
 #ifdef KELVANE_DESKTOP_WLROOTS
         {"wlroots", Open<WlrootsDesktop>},

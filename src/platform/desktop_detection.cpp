@@ -72,7 +72,7 @@ std::optional<std::string> BackendForDesktopProgram(const std::string& program) 
         const char* backend;
     };
     static constexpr Entry kPrograms[] = {
-        {"xfdesktop", "xfce"}, {"plasmashell", "kde"},       {"pcmanfm-qt", "lxqt"},
+        {"xfdesktop", "xfce"}, {"plasmashell", "kde"},       {"pcmanfm-qt", "lxqt"}, {"pcmanfm", "lxde"},
         {"caja", "mate"},      {"nemo-desktop", "cinnamon"}, {"nautilus", "gnome"},
     };
     const std::string name = Lower(program);

@@ -22,8 +22,8 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 std::optional<std::string> BackendForDesktopName(const std::string& desktopName);
 
 // The backend that serves the desktop whose program (its window class, as a desktop window of
-// X11 names it) is `program`: xfdesktop, plasmashell, pcmanfm-qt, caja, nemo-desktop…; nothing for
-// a program without a backend of ours.
+// X11 names it) is `program`: xfdesktop, plasmashell, pcmanfm-qt, pcmanfm, caja, nemo-desktop…;
+// nothing for a program without a backend of ours.
 std::optional<std::string> BackendForDesktopProgram(const std::string& program);
 
 // The backends to try, best first. KELVANE_DESKTOP, when set and not empty, is the only one

@@ -41,6 +41,9 @@ public:
     virtual bool ScreenSaverRunning() = 0;
     // The colour around a centred picture and behind the preview.
     virtual imaging::Rgb DesktopColour() = 0;
+    // Why no change can succeed in this session, in the words shown to the user; empty while a
+    // desktop serves it (every backend but the unserved one).
+    virtual std::string UnservedReason() const { return {}; }
 };
 
 // A desktop backend that was asked for but cannot run here; the message says which and why.

@@ -10,15 +10,16 @@ using imaging::DisplayMode;
 
 // Where a desktop has no such style, the nearest one it has (spanned zooms on a single screen).
 constexpr std::array<WallpaperStyle, 6> kStyles{{
-    {DisplayMode::Centre, {0, 0}, "centered", 1, 6, "center", "center"},
-    {DisplayMode::Tile, {1, 0}, "wallpaper", 2, 3, "tile", "tile"},
-    {DisplayMode::Stretch, {0, 2}, "stretched", 3, 0, "stretch", "stretch"},
-    {DisplayMode::None, {0, 6}, "scaled", 4, 1, "fit", "fit"},
-    {DisplayMode::None, {0, 10}, "zoom", 5, 2, "zoom", "fill"},
-    {DisplayMode::None, {0, 22}, "spanned", 6, 2, "zoom", "fill"},
+    {DisplayMode::Centre, {0, 0}, "centered", 1, 6, "center", "center", "center"},
+    {DisplayMode::Tile, {1, 0}, "wallpaper", 2, 3, "tile", "tile", "tile"},
+    {DisplayMode::Stretch, {0, 2}, "stretched", 3, 0, "stretch", "stretch", "stretch"},
+    {DisplayMode::None, {0, 6}, "scaled", 4, 1, "fit", "fit", "fit"},
+    {DisplayMode::None, {0, 10}, "zoom", 5, 2, "zoom", "fill", "crop"},
+    {DisplayMode::None, {0, 22}, "spanned", 6, 2, "zoom", "fill", "screen"},
 }};
 
-constexpr WallpaperStyle kNoPicture{DisplayMode::None, {0, 0}, "none", 0, -1, "color", "solid_color"};
+constexpr WallpaperStyle kNoPicture{DisplayMode::None, {0, 0},        "none", 0, -1,
+                                    "color",           "solid_color", "color"};
 
 template <typename Matches>
 StylePair ReadBack(Matches matches) {
@@ -80,6 +81,10 @@ StylePair PairForKdeFillMode(int fillMode) {
 
 StylePair PairForPcmanfmMode(const std::string& mode) {
     return ReadBack([&](const WallpaperStyle& style) { return mode == style.pcmanfmMode; });
+}
+
+StylePair PairForLxdeMode(const std::string& mode) {
+    return ReadBack([&](const WallpaperStyle& style) { return mode == style.lxdeMode; });
 }
 
 }  // namespace platform

@@ -24,6 +24,7 @@ struct WallpaperStyle {
     int kdeFillMode;           // FillMode of Plasma's image wallpaper plugin
     const char* pcmanfmMode;   // pcmanfm-qt --wallpaper-mode
     const char* swayMode;      // sway "output * bg FILE MODE" and swaybg --mode
+    const char* lxdeMode;      // pcmanfm --wallpaper-mode (LXDE's desktop)
 };
 
 // Centre, tile, stretch, then the styles that only other programs choose (scaled, zoom, spanned).
@@ -49,5 +50,6 @@ StylePair PairForGnomeOptions(const std::string& options);
 StylePair PairForXfceImageStyle(int imageStyle);
 StylePair PairForKdeFillMode(int fillMode);
 StylePair PairForPcmanfmMode(const std::string& mode);
+StylePair PairForLxdeMode(const std::string& mode);
 
 }  // namespace platform

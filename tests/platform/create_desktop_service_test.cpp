@@ -69,6 +69,8 @@ TEST(CreateDesktopService, ForcedOrDetectedFromTheSession) {
         {"forced wlroots without a compositor", "wlroots", nullptr, nullptr, Backend::Refused},
         {"forced by a name in capitals", "X11", nullptr, display, Backend::X11},
         {"LXQt without its desktop running", nullptr, "LXQt", display, Backend::X11},
+        {"forced lxde without its desktop", "lxde", "LXDE", display, Backend::Refused},
+        {"LXDE without its desktop running", nullptr, "LXDE", display, Backend::X11},
         {"unreachable display", nullptr, nullptr, unreachable, Backend::Unserved},
         {"a Wayland display that is not there", nullptr, "Hyprland", nullptr, Backend::Unserved, "wayland-9"},
         {"nothing at all", nullptr, nullptr, nullptr, Backend::Unserved},

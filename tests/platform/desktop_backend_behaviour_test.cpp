@@ -1,6 +1,7 @@
 // The shared behaviour over every backend that a private session starts in a moment: the in-memory
 // desktop, the X11 root, GNOME, Cinnamon and MATE through GSettings, XFCE through a real xfconfd,
-// a headless sway (through its IPC, and with a swaybg of ours) and LXQt's real pcmanfm-qt desktop.
+// a headless sway (through its IPC, and with a swaybg of ours), LXQt's real pcmanfm-qt desktop and
+// LXDE's real pcmanfm desktop.
 // KDE Plasma's instance is in kde_desktop_test.cpp, with the shell it needs.
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 
 #include "desktop_behaviour.h"
 #include "platform/gsettings/gsettings_desktop.h"
+#include "platform/lxde/lxde_desktop.h"
 #include "platform/lxqt/pcmanfm_desktop.h"
 #include "platform/memory/memory_desktop.h"
 #include "platform/wlroots/wlroots_desktop.h"
@@ -92,6 +94,17 @@ std::unique_ptr<platform::DesktopService> OpenLxqt() {
     return std::make_unique<platform::PcmanfmDesktop>();
 }
 
+// pcmanfm's desktop in the session, ready once its desktop window is up and its file saved.
+std::unique_ptr<platform::DesktopService> OpenLxde() {
+    ::setenv("GDK_BACKEND", "x11", 1);  // not the headless sway of the rows before
+    kSession->session->Start({"pcmanfm", "--desktop"});
+    EXPECT_TRUE(kSession->session->WaitFor(
+        "test -f \"$XDG_CONFIG_HOME/pcmanfm/default/desktop-items-0.conf\" && xwininfo -root -children | "
+        "grep -q '(\"pcmanfm\" \"Pcmanfm\")'",
+        15000));
+    return std::make_unique<platform::LxdeDesktop>();
+}
+
 std::vector<BackendCase> Cases() {
     std::vector<BackendCase> cases{
         {"Memory", [] { return std::make_unique<platform::MemoryDesktop>(); },
@@ -121,6 +134,10 @@ std::vector<BackendCase> Cases() {
         {"Lxqt", OpenLxqt,
          [](platform::DesktopService&, const std::string& path) {
              Shell("pcmanfm-qt --set-wallpaper " + Quoted(path) + " --wallpaper-mode stretch");
+         }},
+        {"Lxde", OpenLxde,
+         [](platform::DesktopService&, const std::string& path) {
+             Shell("pcmanfm --set-wallpaper=" + Quoted(path) + " --wallpaper-mode=stretch");
          }},
     };
     return cases;

@@ -56,4 +56,18 @@ TEST(DesktopDetection, EnvironmentsToBackends) {
     }
 }
 
+TEST(DesktopDetection, DesktopProgramsToTheirBackends) {
+    // The program that a desktop window's class names, in any case; nothing where no backend serves.
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"xfdesktop", "xfce"},        {"plasmashell", "kde"}, {"pcmanfm-qt", "lxqt"},
+        {"pcmanfm", "lxde"},          {"Pcmanfm", "lxde"},    {"caja", "mate"},
+        {"nemo-desktop", "cinnamon"}, {"nautilus", "gnome"},  {"pcmanfm-qt-x", std::nullopt},
+        {"rox-filer", std::nullopt},  {"", std::nullopt},
+    };
+    for (const auto& [program, backend] : cases) {
+        SCOPED_TRACE(program);
+        EXPECT_EQ(platform::BackendForDesktopProgram(program), backend);
+    }
+}
+
 }  // namespace

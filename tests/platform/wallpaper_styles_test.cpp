@@ -62,9 +62,12 @@ TEST(WallpaperStyles, DisplayModesAndEachDesktopsOptionsReadBackAsTheirPair) {
         EXPECT_EQ(platform::PairForXfceImageStyle(style.xfceImageStyle), style.pair);
         EXPECT_EQ(platform::PairForKdeFillMode(style.kdeFillMode) == style.pair, !nearest);
         EXPECT_EQ(platform::PairForPcmanfmMode(style.pcmanfmMode) == style.pair, !nearest);
+        EXPECT_EQ(platform::PairForLxdeMode(style.lxdeMode), style.pair);
     }
     EXPECT_EQ(platform::PairForXfceImageStyle(0), (StylePair{0, 0})) << "no picture";
     EXPECT_EQ(platform::PairForXfceImageStyle(9), StylePair{});
+    EXPECT_EQ(platform::PairForLxdeMode("color"), (StylePair{0, 0})) << "no picture";
+    EXPECT_EQ(platform::PairForLxdeMode("zoom"), StylePair{}) << "pcmanfm-qt's name, not pcmanfm's";
     EXPECT_EQ(platform::PairForKdeFillMode(4), StylePair{}) << "tiled one way only selects no pair";
 }
 

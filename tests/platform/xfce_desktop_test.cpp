@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/x11/x11_root_desktop.h"
+#include "scoped_env.h"
 #include "support/desktop_session.h"
 #include "support/screen_shot.h"
 
@@ -160,6 +162,21 @@ TEST(XfceDesktop, AnotherProcessesChangesArriveAsNotices) {
     // Another program chose scaled: the pair reads back as it, and selects no display mode.
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 0);
     EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 6);
+}
+
+// On a bare X display (no desktop named, no compositor) xfdesktop's window covers the root: the
+// factory chooses this backend over drawing on the root where nothing would show.
+TEST(XfceDesktop, ItsDesktopWindowOnABareXDisplayChoosesThisBackendOverTheRoot) {
+    platformtest::ScopedEnv forced("KELVANE_DESKTOP", nullptr);
+    platformtest::ScopedEnv named("XDG_CURRENT_DESKTOP", nullptr);
+    platformtest::ScopedEnv sway("SWAYSOCK", nullptr);
+    {
+        // What the root backend alone sees.
+        const platform::X11RootDesktop root;
+        EXPECT_EQ(root.CoveringDesktopProgram(), std::optional<std::string>("xfdesktop"));
+    }
+    const std::unique_ptr<platform::DesktopService> chosen = platform::CreateDesktopService();
+    EXPECT_NE(dynamic_cast<platform::XfceDesktop*>(chosen.get()), nullptr);
 }
 
 }  // namespace

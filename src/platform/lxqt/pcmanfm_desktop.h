@@ -12,14 +12,12 @@
 // shown, so each picture goes over under a fresh name of ours (see picture_link.h), kept beside
 // Kelvane's store so that it still names the picture at the next login.
 
-#include <QFileSystemWatcher>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/desktop_file_manager.h"
 #include "platform/desktop_service.h"
 #include "platform/own_desktop_store.h"
-#include "platform/picture_link.h"
 
 namespace platform {
 
@@ -39,31 +37,18 @@ public:
     bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
-    const std::string& SettingsPath() const { return settingsPath_; }
+    const std::string& SettingsPath() const { return manager_.SettingsPath(); }
 
 private:
-    struct Snapshot {
-        std::string wallpaper;
-        std::string mode;
-        std::string colour;
-        friend bool operator==(const Snapshot&, const Snapshot&) = default;
-    };
-
-    Snapshot Current() const;
+    static DesktopFileManager::Settings Read(const std::string& settingsPath);
     void Hand(const std::string& picture, const std::string& mode);
-    void SettingsChanged();
-    void Notify();
 
-    std::string settingsPath_;
-    std::string noPicturePath_;  // the plain picture a removal shows
     OwnDesktopStore store_;
-    PictureLinks links_;
-    Snapshot seen_;
+    std::string noPicturePath_;  // the plain picture a removal shows
     // A Wallpaper value written and not yet followed by a hand-over: the registry and Win.ini are
     // one store, so it reads back at once.
     std::optional<std::string> writtenWallpaper_;
-    QFileSystemWatcher watcher_;
-    std::vector<Listener> listeners_;
+    DesktopFileManager manager_;
 };
 
 // The settings file of the pcmanfm-qt desktop running on `display` (its --profile, else

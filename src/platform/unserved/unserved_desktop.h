@@ -1,7 +1,7 @@
 #pragma once
 // The desktop of a session where Kelvane cannot change the wallpaper (no X display, no compositor
 // or desktop it knows). It says so: every change fails with the reason, reads give "no wallpaper",
-// and the program still runs for browsing and preview. Start-up shows Reason() once.
+// and the program still runs for browsing and preview. The window says so once, at its start.
 
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@ public:
     explicit UnservedDesktop(std::string reason);
 
     const std::string& Reason() const { return reason_; }
+    std::string UnservedReason() const override { return reason_; }
 
     // Changes are refused with DesktopUnavailable(Reason()).
     void WriteDesktopValue(const std::string& name, const std::string& value) override;
