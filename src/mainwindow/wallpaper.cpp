@@ -1,6 +1,8 @@
 // Applying and removing the wallpaper: SetWallPaper and the two buttons that call it or remove.
 
 #include <QApplication>
+#include <string>
+#include <vector>
 
 #include "components/file_list_box_ex.h"
 #include "imaging/render/render.h"
@@ -108,13 +110,25 @@ void TWallPaperForm::sbChangeWallPaperClick() {
 void TWallPaperForm::sbNoPaperClick() {
     if (FNoWallpaper) return;
     FNoWallpaper = true;
+    const char* const names[] = {"TileWallpaper", "WallpaperStyle", "Wallpaper"};
+    std::vector<std::string> previous;
+    for (const char* name : names) previous.push_back(env_.desktop.ReadDesktopString(name, ""));
     const platform::StylePair removal = platform::NoPictureStyle().pair;
     env_.desktop.WriteDesktopValue("TileWallpaper", std::to_string(removal.tileWallpaper));
     env_.desktop.WriteDesktopValue("WallpaperStyle", std::to_string(removal.wallpaperStyle));
     env_.desktop.WriteDesktopValue("Wallpaper", platform::kNoWallpaper);
     env_.desktop.BroadcastChange();
     setWindowTitle(QString::fromStdString(std::string(kTitlePrefix) + platform::kNoWallpaper));
-    env_.desktop.SetDeskWallpaper("");
+    try {
+        env_.desktop.SetDeskWallpaper("");
+    } catch (...) {
+        // The desktop refused and still shows its picture: the values go back, and the title and
+        // the button say what the desktop shows again.
+        for (std::size_t k = 0; k < previous.size(); ++k)
+            env_.desktop.WriteDesktopValue(names[k], previous[k]);
+        WinIniChanged();
+        throw;
+    }
 }
 
 }  // namespace mainwindow

@@ -334,6 +334,37 @@ TEST_F(WallpaperTest, TheButtonDoesNothingWithAnEmptyList) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
+// A desktop that refuses the removal still shows its picture: the title says so, the values written
+// for the removal go back, and the button works the next time.
+TEST_F(WallpaperTest, ARefusedRemovalLeavesTitleValuesAndButtonAsTheyWere) {
+    const std::string picture = WriteBmp(PictureFolder() + "a.bmp", 10, 10, kOrange);
+    auto& form = CreateForm();
+    form.rgDisp->SetItemIndex(1);
+    form.SetWallPaper(picture);
+    const std::string titleBefore = Title();
+    const std::string settingsBefore = ReadSettings();
+    const std::string tileBefore = desktop.StoredValue("TileWallpaper");
+    const std::string styleBefore = desktop.StoredValue("WallpaperStyle");
+    messages.Clear();
+
+    desktop.FailNextHandOver("デスクトップが壁紙の変更を受け付けません");
+    form.Guarded([&] { form.sbNoPaperClick(); });
+
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_NE(messages.Last().text.find("受け付けません"), std::string::npos) << messages.Last().text;
+    EXPECT_EQ(desktop.ShownWallpaper().path, picture);
+    EXPECT_EQ(Title(), titleBefore);
+    EXPECT_FALSE(form.FNoWallpaper);
+    EXPECT_EQ(desktop.StoredValue("Wallpaper"), picture);
+    EXPECT_EQ(desktop.StoredValue("TileWallpaper"), tileBefore);
+    EXPECT_EQ(desktop.StoredValue("WallpaperStyle"), styleBefore);
+    EXPECT_EQ(ReadSettings(), settingsBefore);
+
+    form.sbNoPaperClick();
+    EXPECT_EQ(desktop.ShownWallpaper().path, "");
+    EXPECT_TRUE(form.FNoWallpaper);
+}
+
 TEST_F(WallpaperTest, RemovalWritesTheMarkerOnceAndLeavesTheRestAlone) {
     const std::string picture = WriteBmp(PictureFolder() + "a.bmp", 10, 10, kOrange);
     auto& form = CreateForm();
