@@ -10,6 +10,8 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/desktop_colour_text.h"
+
 namespace platform {
 namespace {
 
@@ -47,13 +49,6 @@ std::string EnvironmentOf(const std::filesystem::path& process, const std::strin
         if (entry.compare(0, key.size(), key) == 0) return entry.substr(key.size());
     }
     return "";
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -165,19 +160,7 @@ bool DesktopFileManager::WaitUntil(const std::function<bool(const Settings&)>& s
 }
 
 imaging::Rgb DesktopFileManager::Colour() const {
-    // "#rrggbb", or GDK's "#rrrrggggbbbb" whose first two digits of each component count.
-    const std::string colour = Current().colour;
-    if ((colour.size() != 7 && colour.size() != 13) || colour[0] != '#') return kDefaultDesktopColour;
-    const std::size_t width = (colour.size() - 1) / 3;
-    std::uint8_t components[3];
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t d = 1 + i * width; d < 1 + (i + 1) * width; ++d) {
-            if (HexDigit(colour[d]) < 0) return kDefaultDesktopColour;
-        }
-        const std::size_t at = 1 + i * width;
-        components[i] = static_cast<std::uint8_t>(HexDigit(colour[at]) * 16 + HexDigit(colour[at + 1]));
-    }
-    return {components[0], components[1], components[2]};
+    return ParseColour(Current().colour).value_or(kDefaultDesktopColour);
 }
 
 void DesktopFileManager::SettingsChanged() {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/gsettings/gsettings_colour.h"
+#include "platform/desktop_colour_text.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 

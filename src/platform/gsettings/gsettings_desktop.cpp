@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/gsettings/gsettings_colour.h"
+#include "platform/desktop_colour_text.h"
 #include "platform/profile_integer.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"

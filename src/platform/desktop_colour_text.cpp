@@ -1,4 +1,4 @@
-#include "platform/gsettings/gsettings_colour.h"
+#include "platform/desktop_colour_text.h"
 
 #include <array>
 #include <cctype>
