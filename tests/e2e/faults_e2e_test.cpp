@@ -148,16 +148,19 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
     const std::size_t scanStart = jpeg.find("\xFF\xDA");
     ASSERT_NE(scanStart, std::string::npos);
     // In list order; each one is stepped to from the one before.
+    // The pixel cap is 2^28: 60000 x 60000 and 30000 x 30000 lie above it.
+    const std::string tooLarge = "画像が大きすぎます";
     const struct {
         const char* name;
         std::string bytes;
+        std::string reason;  // what the message must say besides the file, if anything
     } damaged[] = {
-        {"b-truncated-in-header.jpg", jpeg.substr(0, scanStart / 2)},
-        {"c-empty.jpg", ""},
-        {"d-text-named.jpg", "this is no picture\n"},
-        {"e-header-over-the-pixel-cap.jpg", JpegDeclaring(jpeg, 60000, 60000)},
-        {"f-header-over-the-pixel-cap.bmp", BmpHeaderDeclaring(30000, 30000)},
-        {"g-truncated.png", png.substr(0, png.size() / 2)},
+        {"b-truncated-in-header.jpg", jpeg.substr(0, scanStart / 2), ""},
+        {"c-empty.jpg", "", ""},
+        {"d-text-named.jpg", "this is no picture\n", ""},
+        {"e-header-over-the-pixel-cap.jpg", JpegDeclaring(jpeg, 60000, 60000), tooLarge},
+        {"f-header-over-the-pixel-cap.bmp", BmpHeaderDeclaring(30000, 30000), tooLarge},
+        {"g-truncated.png", png.substr(0, png.size() / 2), ""},
     };
     for (const auto& picture : damaged)
         std::ofstream(folder + "/" + picture.name, std::ios::binary) << picture.bytes;
@@ -177,14 +180,16 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
     const imaging::Rgb shown = session.RootPixel(900, 700);
 
     // Waits for the error box that the last click opened, checks that it names `path` in
-    // Japanese, closes it and checks that no other box is left.
-    const auto closeErrorBoxNaming = [&](const std::string& path, const char* step) {
+    // Japanese (and gives `reason`), closes it and checks that no other box is left.
+    const auto closeErrorBoxNaming = [&](const std::string& path, const std::string& reason,
+                                         const char* step) {
         SCOPED_TRACE(step);
         std::string box;
         ASSERT_TRUE(WaitUntil([&] { return !(box = session.MessageBox()).empty(); }, 10000))
             << "no error box";
         const std::string text = session.MessageBoxText(box);
         EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_NE(text.find(reason), std::string::npos) << text;
         std::string message = text;
         if (const std::size_t at = message.find(path); at != std::string::npos)
             message.erase(at, path.size());
@@ -197,9 +202,9 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
         SCOPED_TRACE(picture.name);
         const std::string path = folder + "/" + picture.name;
         session.ClickInWindow(window, kNextButtonX, kNextButtonY);
-        closeErrorBoxNaming(path, "preview");
+        closeErrorBoxNaming(path, picture.reason, "preview");
         session.ClickInWindow(window, kChangeButtonX, kChangeButtonY);
-        closeErrorBoxNaming(path, "apply");
+        closeErrorBoxNaming(path, picture.reason, "apply");
         ASSERT_TRUE(session.Running());
         EXPECT_EQ(session.WindowTitle(window), title);
         EXPECT_EQ(FileText(session.SettingsFile()), settings);
