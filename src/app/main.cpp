@@ -1,6 +1,8 @@
 // Kelvane: a resident desktop-wallpaper changer. One instance per user and display; the main
 // window lives in the notification area and hides instead of closing.
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <csignal>
@@ -24,6 +26,12 @@ int main(int argc, char* argv[]) {
     if (argc > 1) return app::RunCommandLine(argc, argv);
     // A file-size limit must fail a write with an error we report, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Pictures (a few MB each, decoded, resampled and written on every apply) get pages of their
+    // own that go back to the system when they are freed. By default the C library raises this
+    // bound to the largest block freed so far, after which the pictures come from the heap, which
+    // keeps what it once held: the resident memory of a program that runs for weeks would step
+    // up by megabytes as the heap fragments.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QApplication application(argc, argv);
     // A second start ends here, before the settings are read or a tray icon exists, once it has
     // asked the running copy to show its window.

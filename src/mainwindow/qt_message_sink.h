@@ -1,5 +1,5 @@
 #pragma once
-// The real MessageSink: a modal Qt message box with one OK button.
+// The real MessageSink: a modal Qt message box with one OK button, its text selectable.
 
 #include "platform/message_sink.h"
 

@@ -1,11 +1,13 @@
-// The resident program under faults, on a private Xvfb with a tray host: ten copies started at
-// once, and the X server ending under it.
+// The resident program under faults and bad input, on a private Xvfb with a tray host: ten copies
+// started at once, the X server ending under it, and a folder of damaged pictures stepped through
+// and applied one by one.
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +30,13 @@ std::string SavedJpeg(const std::string& path, QColor colour, int width = 64, in
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
     image.save(QString::fromStdString(path), "JPEG", 90);
+    return path;
+}
+
+std::string SavedPng(const std::string& path, QColor colour, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(colour);
+    image.save(QString::fromStdString(path), "PNG");
     return path;
 }
 
@@ -79,6 +88,139 @@ TEST(Faults, TheXServerEndingLeavesTheSettingsFileWhole) {
     EXPECT_TRUE(saved == before || saved == after) << saved;
     for (const auto& entry : std::filesystem::directory_iterator(session.Home()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A JPEG whose frame header declares `width` x `height` pixels, whatever its data holds.
+std::string JpegDeclaring(std::string jpeg, std::uint16_t width, std::uint16_t height) {
+    for (std::size_t at = 0; at + 8 < jpeg.size(); ++at) {
+        if (static_cast<unsigned char>(jpeg[at]) == 0xFF &&
+            static_cast<unsigned char>(jpeg[at + 1]) == 0xC0) {
+            jpeg[at + 5] = static_cast<char>(height >> 8);
+            jpeg[at + 6] = static_cast<char>(height & 0xFF);
+            jpeg[at + 7] = static_cast<char>(width >> 8);
+            jpeg[at + 8] = static_cast<char>(width & 0xFF);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// The 54-byte header of a 24-bit BMP of `width` x `height` pixels, followed by a few pixels only.
+std::string BmpHeaderDeclaring(std::uint32_t width, std::uint32_t height) {
+    std::string bmp(54 + 64, '\0');
+    const auto put = [&bmp](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) bmp[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, static_cast<std::uint32_t>(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return bmp;
+}
+
+bool HasNonAscii(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+// Damaged pictures stepped through with "次のファイル" and applied with "壁紙変更", one by one,
+// in the running program. The preview of each gives one error box and the apply another; each
+// names the file in Japanese and is closed before the next step. The program goes on answering,
+// and the wallpaper file, the desktop, its store and the settings file stay those of the last
+// good picture. A PNG named ".jpg" is a good picture and is applied at the end.
+TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
+    ProgramSession session;
+    ASSERT_TRUE(session.Ok());
+    QTemporaryDir pictures;
+    const std::string folder = pictures.path().toStdString();
+    const std::string good = SavedJpeg(folder + "/a-good.jpg", QColor(30, 160, 30));
+    QTemporaryDir scratch;
+    const std::string jpeg =
+        FileText(SavedJpeg(scratch.path().toStdString() + "/whole.jpg", QColor(10, 10, 10), 400, 300));
+    const std::string png =
+        FileText(SavedPng(scratch.path().toStdString() + "/whole.png", QColor(10, 10, 10), 400, 300));
+    const std::size_t scanStart = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scanStart, std::string::npos);
+    // In list order; each one is stepped to from the one before.
+    // The pixel cap is 2^28: 60000 x 60000 and 30000 x 30000 lie above it.
+    const std::string tooLarge = "画像が大きすぎます";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason;  // what the message must say besides the file, if anything
+    } damaged[] = {
+        {"b-truncated-in-header.jpg", jpeg.substr(0, scanStart / 2), ""},
+        {"c-empty.jpg", "", ""},
+        {"d-text-named.jpg", "this is no picture\n", ""},
+        {"e-header-over-the-pixel-cap.jpg", JpegDeclaring(jpeg, 60000, 60000), tooLarge},
+        {"f-header-over-the-pixel-cap.bmp", BmpHeaderDeclaring(30000, 30000), tooLarge},
+        {"g-truncated.png", png.substr(0, png.size() / 2), ""},
+    };
+    for (const auto& picture : damaged)
+        std::ofstream(folder + "/" + picture.name, std::ios::binary) << picture.bytes;
+    const std::string pngNamedJpeg = SavedPng(folder + "/h-png-named.jpg", QColor(200, 30, 160), 64, 48);
+
+    StartIn(session, folder, good);
+    const std::string window = session.MainWindow();
+    session.ClickInWindow(window, kChangeButtonX, kChangeButtonY);
+    const std::string title = "現在の壁紙  " + session.ConvertedWallpaper();
+    ASSERT_TRUE(WaitUntil([&] { return session.WindowTitle(window) == title; }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return FileText(session.SettingsFile()).find("FName=" + good) != std::string::npos; }));
+    ASSERT_EQ(session.MessageBox(), "");
+    const std::string settings = FileText(session.SettingsFile());
+    const std::string wallpaper = FileText(session.ConvertedWallpaper());
+    const std::string desktopStore = FileText(session.ConfigHome() + "kelvane/desktop.ini");
+    const imaging::Rgb shown = session.RootPixel(900, 700);
+
+    // Waits for the error box that the last click opened, checks that it names `path` in
+    // Japanese (and gives `reason`), closes it and checks that no other box is left.
+    const auto closeErrorBoxNaming = [&](const std::string& path, const std::string& reason,
+                                         const char* step) {
+        SCOPED_TRACE(step);
+        std::string box;
+        ASSERT_TRUE(WaitUntil([&] { return !(box = session.MessageBox()).empty(); }, 10000))
+            << "no error box";
+        const std::string text = session.MessageBoxText(box);
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_NE(text.find(reason), std::string::npos) << text;
+        std::string message = text;
+        if (const std::size_t at = message.find(path); at != std::string::npos)
+            message.erase(at, path.size());
+        EXPECT_TRUE(HasNonAscii(message)) << text;
+        ASSERT_TRUE(session.CloseMessageBox(box)) << "the box stayed open";
+        EXPECT_EQ(session.MessageBox(), "") << "another box is open";
+    };
+
+    for (const auto& picture : damaged) {
+        SCOPED_TRACE(picture.name);
+        const std::string path = folder + "/" + picture.name;
+        session.ClickInWindow(window, kNextButtonX, kNextButtonY);
+        closeErrorBoxNaming(path, picture.reason, "preview");
+        session.ClickInWindow(window, kChangeButtonX, kChangeButtonY);
+        closeErrorBoxNaming(path, picture.reason, "apply");
+        ASSERT_TRUE(session.Running());
+        EXPECT_EQ(session.WindowTitle(window), title);
+        EXPECT_EQ(FileText(session.SettingsFile()), settings);
+        EXPECT_EQ(FileText(session.ConvertedWallpaper()), wallpaper);
+        EXPECT_EQ(FileText(session.ConfigHome() + "kelvane/desktop.ini"), desktopStore);
+        EXPECT_EQ(session.RootPixel(900, 700), shown);
+    }
+
+    // Still answering: the PNG named ".jpg" previews and applies, and the settings name it.
+    session.ClickInWindow(window, kNextButtonX, kNextButtonY);
+    session.ClickInWindow(window, kChangeButtonX, kChangeButtonY);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return FileText(session.SettingsFile()).find("FName=" + pngNamedJpeg) != std::string::npos; }));
+    EXPECT_TRUE(WaitUntil([&] { return session.RootPixel(900, 700) != shown; }));
+    EXPECT_EQ(session.WindowTitle(window), title);
+    EXPECT_EQ(session.MessageBox(), "");
 }
 
 }  // namespace

@@ -321,6 +321,72 @@ void ProgramSession::ClickInWindow(const std::string& window, int x, int y, int 
 
 void ProgramSession::Key(const std::string& keys) const { x_.Run("xdotool key " + keys); }
 
+std::string ProgramSession::MessageBoxText(const std::string& box) const {
+    // Nobody owns the clipboard once the window that took it is gone: an earlier copy cannot be
+    // read for this one.
+    if (Display* display = XOpenDisplay(x_.Display().c_str())) {
+        const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), owner, CurrentTime);
+        XDestroyWindow(display, owner);
+        XCloseDisplay(display);
+    }
+    // A click on the text (it lies right of the icon, from the top margin down), all of it
+    // selected and copied.
+    x_.Run("xdotool windowfocus --sync " + box + " mousemove --window " + box +
+           " 100 18 click 1 key ctrl+a ctrl+c");
+    std::string text;
+    WaitUntil([&] { return !(text = ClipboardText()).empty(); }, 5000);
+    return text;
+}
+
+bool ProgramSession::CloseMessageBox(const std::string& box) const {
+    x_.Run("xdotool windowfocus --sync " + box + " key Return");
+    // The window may stay mapped for a moment after the box has ended.
+    return WaitUntil(
+        [&] {
+            return x_.Capture("xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null").find(box) ==
+                   std::string::npos;
+        },
+        5000);
+}
+
+std::string ProgramSession::ClipboardText() const {
+    Display* display = XOpenDisplay(x_.Display().c_str());
+    if (display == nullptr) return {};
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, "KELVANE_TEST_CLIPBOARD", False);
+    const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(display);
+    std::string text;
+    bool answered = false;
+    WaitUntil(
+        [&] {
+            XEvent event;
+            while (XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event)) {
+                answered = true;
+                if (event.xselection.property == None) return true;
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0;
+                unsigned long left = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(display, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type,
+                                       &format, &items, &left, &data) == Success &&
+                    data != nullptr) {
+                    if (format == 8) text.assign(reinterpret_cast<const char*>(data), items);
+                    XFree(data);
+                }
+            }
+            return answered;
+        },
+        5000);
+    XDestroyWindow(display, requestor);
+    XCloseDisplay(display);
+    return text;
+}
+
 imaging::Rgb ProgramSession::RootPixel(int x, int y) const {
     imaging::Rgb colour;
     Display* display = XOpenDisplay(x_.Display().c_str());

@@ -94,6 +94,17 @@ public:
     void ClickInWindow(const std::string& window, int x, int y, int button = 1) const;
     void Key(const std::string& keys) const;  // xdotool key syntax: "ctrl+KP_0", "x"
 
+    // The program's message boxes carry the application title alone ("Kelvane").
+    std::string MessageBox() const { return FindWindow("^Kelvane$"); }
+    // Copies the message of an open box (a click on its text, Ctrl+A, Ctrl+C) and reads it from
+    // the clipboard, emptied first; "" when nothing came.
+    std::string MessageBoxText(const std::string& box) const;
+    // Presses Return on the box (focused first; there is no window manager to do it) and waits
+    // until the window is gone; false when it stays.
+    bool CloseMessageBox(const std::string& box) const;
+    // The text on the display's clipboard, as UTF-8 ("" when nobody owns it).
+    std::string ClipboardText() const;
+
     // A pixel of the root window as the screen shows it.
     imaging::Rgb RootPixel(int x, int y) const;
     // A PNG of the whole screen, or of one window.

@@ -10,12 +10,15 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
 #include "imaging/codecs/bmp_reader.h"
 #include "mainwindow/radio_group.h"
+#include "support/small_file_system.h"
 
 namespace {
 
@@ -235,12 +238,78 @@ TEST_F(WallpaperTest, AFailedHandOverLeavesTheTitleOnWhatTheDesktopShows) {
     EXPECT_TRUE(TrayShows(":/icons/BLUE.png"));
 }
 
-// Kelvane.bmp cannot be written whole (a file-size limit stops it part way, or the program folder
-// is read-only): the error names the file, the old Kelvane.bmp stays whole, no stray file is left,
-// and the desktop, WallFileName and the settings stay as they were. The program ignores SIGXFSZ, so
-// the limit fails the write instead of ending the process; this test does the same.
-TEST_F(WallpaperTest, AWallpaperFileThatCannotBeWrittenWholeChangesNothing) {
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+// A file of the program folder cannot be written whole: each fault below is brought about just
+// before the write and taken away after it. Where a small file system of the test's own can be
+// mounted, the program folder lies on it; otherwise the full file system is skipped.
+struct WriteFault {
+    const char* name;
+    // Brings the fault about for a write into `folder` (on `disk`); false when it cannot be here.
+    std::function<bool(const std::string& folder, testsupport::SmallFileSystem& disk)> cause;
+    std::function<void(const std::string& folder, testsupport::SmallFileSystem& disk)> undo;
+};
+
+// The program folder on a small file system of 1 MB, when one can be mounted; the program folder
+// of the fixture otherwise.
+class WriteFaultTest : public WallpaperTest {
+protected:
+    WriteFaultTest() {
+        if (!disk.Ok()) return;
+        const std::string program = disk.Path() + "program/";
+        fs::create_directory(program);
+        env.paths = platform::ProgramPaths{program + "kelvane", program};
+    }
+
+    // A file-size limit of `bytes` for this process; the program ignores SIGXFSZ, so the limit
+    // fails the write instead of ending the process, and so does this test.
+    static WriteFault FileSizeLimit(rlim_t bytes) {
+        auto saved = std::make_shared<rlimit>();
+        return {"file-size limit",
+                [saved, bytes](const std::string&, testsupport::SmallFileSystem&) {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    getrlimit(RLIMIT_FSIZE, saved.get());
+                    rlimit limit = *saved;
+                    limit.rlim_cur = bytes;
+                    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                },
+                [saved](const std::string&, testsupport::SmallFileSystem&) {
+                    setrlimit(RLIMIT_FSIZE, saved.get());
+                    std::signal(SIGXFSZ, SIG_DFL);
+                }};
+    }
+    // `path` without any write permission (the program counts that as read-only, also for root).
+    static WriteFault ReadOnly(const char* name, std::string path) {
+        return {name,
+                [path](const std::string& folder, testsupport::SmallFileSystem&) {
+                    fs::permissions(folder + path,
+                                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                    fs::perm_options::remove);
+                    return true;
+                },
+                [path](const std::string& folder, testsupport::SmallFileSystem&) {
+                    fs::permissions(folder + path, fs::perms::owner_write, fs::perm_options::add);
+                }};
+    }
+    // The small file system filled up but for `bytes`: a larger write stops part way (ENOSPC).
+    static WriteFault FullFileSystem(std::uintmax_t bytes) {
+        return {
+            "full file system",
+            [bytes](const std::string&, testsupport::SmallFileSystem& disk) { return disk.LeaveFree(bytes); },
+            [](const std::string&, testsupport::SmallFileSystem& disk) { disk.RemoveFiller(); }};
+    }
+
+    // The skip message for a fault that could not be brought about.
+    std::string WhyNot(const WriteFault& fault) const {
+        return std::string(fault.name) +
+               " not tested: " + (disk.Ok() ? "it could not be set up" : disk.WhyNot());
+    }
+
+    testsupport::SmallFileSystem disk{1 << 20};
+};
+
+// Kelvane.bmp cannot be written whole (a file-size limit or a full file system stops it part way,
+// or the program folder is read-only): the error names the file, the old Kelvane.bmp stays whole,
+// no stray file is left, and the desktop, WallFileName and the settings stay as they were.
+TEST_F(WriteFaultTest, AWallpaperFileThatCannotBeWrittenWholeChangesNothing) {
     const std::string first = WriteJpeg(PictureFolder() + "first.jpg", 40, 30, kOrange);
     const std::string second = WriteJpeg(PictureFolder() + "second.jpg", 200, 150, {10, 200, 30});
     auto& form = CreateForm();
@@ -257,23 +326,20 @@ TEST_F(WallpaperTest, AWallpaperFileThatCannotBeWrittenWholeChangesNothing) {
     };
     const std::vector<std::string> entriesBefore = folderEntries();
 
-    for (const char* fault : {"file-size limit", "read-only folder"}) {
-        SCOPED_TRACE(fault);
+    // The old file (3.6 KB) is below each bound, the new one (90 KB) above.
+    const WriteFault faults[] = {FileSizeLimit(20000), ReadOnly("read-only folder", ""),
+                                 FullFileSystem(16 << 10)};
+    std::vector<std::string> notTested;
+    for (const WriteFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
         messages.Clear();
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit saved = limit;
-        if (fault == std::string("file-size limit")) {
-            limit.rlim_cur = 20000;  // the old file is below it, the new one (90 KB) above
-            setrlimit(RLIMIT_FSIZE, &limit);
-        } else {
-            fs::permissions(ProgramFolder(),
-                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                            fs::perm_options::remove);
+        if (!fault.cause(ProgramFolder(), disk)) {
+            fault.undo(ProgramFolder(), disk);
+            notTested.push_back(WhyNot(fault));
+            continue;
         }
         form.Guarded([&] { form.SetWallPaper(second); });
-        setrlimit(RLIMIT_FSIZE, &saved);
-        fs::permissions(ProgramFolder(), fs::perms::owner_write, fs::perm_options::add);
+        fault.undo(ProgramFolder(), disk);
 
         ASSERT_EQ(messages.Count(), 1);
         EXPECT_NE(messages.Last().text.find("Kelvane.bmp"), std::string::npos) << messages.Last().text;
@@ -283,24 +349,44 @@ TEST_F(WallpaperTest, AWallpaperFileThatCannotBeWrittenWholeChangesNothing) {
         EXPECT_EQ(form.WallFileName, first);
         EXPECT_EQ(ReadSettings(), settingsBefore);
     }
-    std::signal(SIGXFSZ, previousHandler);
+    // With every fault gone the same apply goes through.
+    form.Guarded([&] { form.SetWallPaper(second); });
+    EXPECT_EQ(form.WallFileName, second);
+    if (!notTested.empty()) GTEST_SKIP() << ::testing::PrintToString(notTested);
 }
 
-// The settings file cannot be replaced: the error names it and the old file stays as it was.
-TEST_F(WallpaperTest, ASettingsFileThatCannotBeWrittenStaysAsItWas) {
+// The settings file cannot be replaced (it is read-only, or the file system fills up part way
+// through it): the error names it and the old file stays as it was.
+TEST_F(WriteFaultTest, ASettingsFileThatCannotBeWrittenStaysAsItWas) {
+    // Comments that a save keeps make the file (12 KB) larger than the room left below.
+    std::string comments;
+    for (int i = 0; i < 200; ++i)
+        comments += "; a line that the user wrote and the save keeps: " + std::to_string(i) + "\n";
+    WriteSettings(comments);
     const std::string picture = WriteJpeg(PictureFolder() + "p.jpg", 40, 30, kOrange);
     auto& form = CreateForm();
     form.SetWallPaper(picture);
     const std::string settingsBefore = ReadSettings();
-    fs::permissions(SettingsFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    messages.Clear();
+    ASSERT_GT(settingsBefore.size(), std::size_t{8} << 10);
 
-    form.Guarded([&] { form.SaveSettings(); });
+    const WriteFault faults[] = {ReadOnly("read-only file", "kelvane.ini"), FullFileSystem(4 << 10)};
+    std::vector<std::string> notTested;
+    for (const WriteFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        messages.Clear();
+        if (!fault.cause(ProgramFolder(), disk)) {
+            fault.undo(ProgramFolder(), disk);
+            notTested.push_back(WhyNot(fault));
+            continue;
+        }
+        form.Guarded([&] { form.SaveSettings(); });
+        fault.undo(ProgramFolder(), disk);
 
-    fs::permissions(SettingsFile(), fs::perms::owner_write, fs::perm_options::add);
-    ASSERT_EQ(messages.Count(), 1);
-    EXPECT_NE(messages.Last().text.find(SettingsFile()), std::string::npos) << messages.Last().text;
-    EXPECT_EQ(ReadSettings(), settingsBefore);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_NE(messages.Last().text.find(SettingsFile()), std::string::npos) << messages.Last().text;
+        EXPECT_EQ(ReadSettings(), settingsBefore);
+    }
+    if (!notTested.empty()) GTEST_SKIP() << ::testing::PrintToString(notTested);
 }
 
 TEST_F(WallpaperTest, TheButtonAppliesTheSelectedPictureAndRemembersItsIndex) {
