@@ -203,6 +203,13 @@ void QtNotificationArea::UpdateHostPresent() {
         WatcherAppeared();
         return;
     }
+    if (watcherPresent_) {
+        // A registration can fail while the watcher is still starting (its name is there before
+        // its object) or too busy to answer: it is asked again at each poll.
+        for (auto& [uID, entry] : icons_) {
+            if (entry.item && !entry.item->Registered()) entry.item->Register();
+        }
+    }
     bool present = watcherPresent_;
     if (!qtSpeaksStatusNotifierItem_) {
         present = present || QSystemTrayIcon::isSystemTrayAvailable();
