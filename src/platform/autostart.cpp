@@ -2,25 +2,18 @@
 
 #include <QString>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "fileio/atomic_write.h"
 #include "platform/application_id.h"
+#include "platform/config_home.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ConfigHome() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config";
-}
 
 bool IsUtf8(const std::string& text) {
     const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -29,7 +22,7 @@ bool IsUtf8(const std::string& text) {
 
 }  // namespace
 
-std::string AutostartEntryPath() { return ConfigHome() + "/autostart/" + kApplicationId + ".desktop"; }
+std::string AutostartEntryPath() { return UserConfigHome() + "/autostart/" + kApplicationId + ".desktop"; }
 
 std::string DesktopEntryExec(const std::string& path) {
     for (unsigned char c : path) {

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,11 +22,6 @@ constexpr auto kTakeTime = std::chrono::seconds(5);
 std::string ReadText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 // The zero-separated entries of a /proc file (cmdline, environ).
@@ -52,11 +46,6 @@ std::string EnvironmentOf(const std::filesystem::path& process, const std::strin
 }
 
 }  // namespace
-
-std::string UserConfigHome() {
-    const std::string config = Environment("XDG_CONFIG_HOME");
-    return !config.empty() && config[0] == '/' ? config : Environment("HOME") + "/.config";
-}
 
 std::optional<std::string> RunningDesktopProfile(const std::string& program,
                                                  const std::vector<std::string>& desktopOptions,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/bitmap.h"
+#include "platform/config_home.h"
 #include "platform/desktop_service.h"
 #include "platform/picture_link.h"
 
@@ -81,8 +82,5 @@ private:
 std::optional<std::string> RunningDesktopProfile(const std::string& program,
                                                  const std::vector<std::string>& desktopOptions,
                                                  const std::string& display);
-
-// $XDG_CONFIG_HOME when it is absolute, else $HOME/.config.
-std::string UserConfigHome();
 
 }  // namespace platform

@@ -1,10 +1,10 @@
 #include "platform/own_desktop_store.h"
 
 #include <QFileSystemWatcher>
-#include <cstdlib>
 #include <filesystem>
 
 #include "fileio/read_file.h"
+#include "platform/config_home.h"
 
 namespace platform {
 namespace {
@@ -13,12 +13,7 @@ constexpr const char* kSection = "Desktop";
 // A value never holds a line break, so this default tells a missing key from every real value.
 constexpr const char* kMissing = "\n";
 
-std::string DefaultStorePath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = config && config[0] == '/' ? config : std::string(home ? home : "") + "/.config";
-    return base + "/kelvane/desktop.ini";
-}
+std::string DefaultStorePath() { return UserConfigHome() + "/kelvane/desktop.ini"; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "fileio/atomic_write.h"
+#include "platform/config_home.h"
 #include "platform/installed_layout.h"
 
 namespace platform {
@@ -30,9 +31,7 @@ std::string RunningExecutable() {
 
 // $XDG_CONFIG_HOME/kelvane/, or ~/.config/kelvane/ when it is unset; created when missing.
 std::string UserConfigFolder() {
-    std::string base = Environment("XDG_CONFIG_HOME");
-    if (base.empty() || base.front() != '/') base = Environment("HOME") + "/.config";
-    fs::path folder = fs::path(base) / "kelvane";
+    fs::path folder = fs::path(UserConfigHome()) / "kelvane";
     std::error_code error;
     fs::create_directories(folder, error);
     return WithTrailingSlash(folder.string());

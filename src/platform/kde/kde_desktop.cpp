@@ -5,11 +5,11 @@
 #include <QDBusMessage>
 #include <QFileSystemWatcher>
 #include <QUrl>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 #include "fileio/read_file.h"
+#include "platform/config_home.h"
 #include "platform/kde/plasma_script.h"
 #include "platform/profile_integer.h"
 #include "platform/session_screen_saver.h"
@@ -28,12 +28,7 @@ constexpr int kScriptReplyTimeoutMs = 60000;
 // The image plugin's colour around a picture when none is written.
 constexpr imaging::Rgb kDefaultColour{0, 0, 0};
 
-std::string DefaultAppletsrc() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = config && config[0] == '/' ? config : std::string(home ? home : "") + "/.config";
-    return base + "/plasma-org.kde.plasma.desktop-appletsrc";
-}
+std::string DefaultAppletsrc() { return UserConfigHome() + "/plasma-org.kde.plasma.desktop-appletsrc"; }
 
 // The same picture in the same way; a desktop without the image plugin shows only its plugin.
 bool SameShown(const std::optional<PlasmaWallpaper>& a, const std::optional<PlasmaWallpaper>& b) {
