@@ -1,7 +1,8 @@
 // Browsing speed, on the real main window with a desktop held in memory (offscreen):
 //   - from selecting an entry to the preview shown, for a 6000 x 4000 JPEG, per display option;
 //   - re-reading (listing and sorting) a folder of 10,000 files (KELVANE_BENCH_FOLDER_ENTRIES
-//     sets another number), and a whole folder change to it;
+//     sets another number), a whole folder change to it, and the longest time that change keeps
+//     the window from answering;
 //   - sorting 10,000 names with the collator's comparison against its sort keys;
 //   - decoding the 6000 x 4000 JPEG alone, the share of the preview that is not ours.
 // The pictures are generated in a temporary folder when the program starts.
@@ -12,10 +13,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +175,45 @@ void BM_FolderChangeToLargeFolder(benchmark::State& state) {
     if (!TheWorld().messages.last.empty()) state.SkipWithError(TheWorld().messages.last.c_str());
 }
 BENCHMARK(BM_FolderChangeToLargeFolder)->Unit(benchmark::kMillisecond);
+
+// What the user sees of a folder change to the large folder: the longest time the window's event
+// loop was kept away (nothing painted, nothing answered), from the change made inside the event
+// loop until the tree and the list have settled (half a second after). The time reported is that
+// longest stall.
+void BM_LongestStallInFolderChangeToLargeFolder(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto& form = *TheWorld().form;
+    double longestMs = 0;
+    for (auto _ : state) {
+        form.ShellTreeView1->SetPath(TheWorld().root + "/empty");
+        QEventLoop loop;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        Clock::time_point last = Clock::now();
+        double stallMs = 0;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            stallMs = std::max(stallMs, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        QTimer::singleShot(0, [&] {
+            last = Clock::now();
+            heartbeat.start(1);
+            form.ShellTreeView1->SetPath(TheWorld().root + "/many");
+            QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+        state.SetIterationTime(stallMs / 1000);
+        longestMs = std::max(longestMs, stallMs);
+    }
+    state.counters["longest_ms"] = longestMs;
+    state.counters["entries"] = form.FileListBoxEx1->Count();
+    if (!TheWorld().messages.last.empty()) state.SkipWithError(TheWorld().messages.last.c_str());
+}
+BENCHMARK(BM_LongestStallInFolderChangeToLargeFolder)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 QStringList TenThousandNames() {
     QStringList names;

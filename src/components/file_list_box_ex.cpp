@@ -1,14 +1,18 @@
 #include "components/file_list_box_ex.h"
 
 #include <QCollator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <system_error>
 #include <thread>
 
@@ -67,6 +71,30 @@ void SortByName(std::vector<QString>& names) {
     std::sort(middle, names.end(), NameOrder());
     firstHalf.join();
     std::inplace_merge(names.begin(), middle, names.end(), NameOrder());
+}
+
+// The plain, visible files of `folder` whose names match the mask, sorted. Runs on a worker.
+std::vector<QString> ListPictures(const std::string& folder, const QString& maskText) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entry(fs::path(folder), error);
+    if (error) throw EFolderReadError(FolderReadMessage(folder));
+
+    const FileMask mask(maskText);
+    std::vector<QString> names;
+    for (; entry != fs::directory_iterator(); entry.increment(error)) {
+        if (error) throw EFolderReadError(FolderReadMessage(folder));
+        const std::string name = entry->path().filename().native();
+        if (name.starts_with('.')) continue;  // hidden
+        QString decoded = QFile::decodeName(name.c_str());
+        if (!mask.Matches(decoded)) continue;
+        std::error_code typeError;
+        if (!entry->is_regular_file(typeError)) continue;  // folders, devices, broken links
+        names.push_back(std::move(decoded));
+    }
+    if (error) throw EFolderReadError(FolderReadMessage(folder));
+    SortByName(names);
+    return names;
 }
 
 }  // namespace
@@ -132,27 +160,29 @@ void TFileListBoxEx::Update() {
     ShowEntries(ReadEntries(folder_));
 }
 
-std::vector<QString> TFileListBoxEx::ReadEntries(const std::string& folder) const {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator entry(fs::path(folder), error);
-    if (error) throw EFolderReadError(FolderReadMessage(folder));
-
-    const FileMask mask(mask_);
-    std::vector<QString> names;
-    for (; entry != fs::directory_iterator(); entry.increment(error)) {
-        if (error) throw EFolderReadError(FolderReadMessage(folder));
-        const std::string name = entry->path().filename().native();
-        if (name.starts_with('.')) continue;  // hidden
-        QString decoded = QFile::decodeName(name.c_str());
-        if (!mask.Matches(decoded)) continue;
-        std::error_code typeError;
-        if (!entry->is_regular_file(typeError)) continue;  // folders, devices, broken links
-        names.push_back(std::move(decoded));
+// A short reading keeps the window still; a longer one lets it paint until the reading is done.
+// Input and socket events (end signals, requests from a second start, watched files) wait in their
+// queues, and the owner holds back its handlers meanwhile (Reading()), so that no action starts in
+// the middle of a folder change.
+std::vector<QString> TFileListBoxEx::ReadEntries(const std::string& folder) {
+    QEventLoop wait;
+    std::future<std::vector<QString>> listing = std::async(std::launch::async, [&wait, folder, mask = mask_] {
+        struct QuitWhenDone {
+            QEventLoop& wait;
+            ~QuitWhenDone() { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); }
+        } quit{wait};
+        return ListPictures(folder, mask);
+    });
+    if (eventLoopAfter_.count() == 0 || listing.wait_for(eventLoopAfter_) != std::future_status::ready) {
+        reading_ = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        // An application that is ending leaves every event loop at once; get() then waits.
+        wait.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        QGuiApplication::restoreOverrideCursor();
+        reading_ = false;
+        emit ReadingEnded();
     }
-    if (error) throw EFolderReadError(FolderReadMessage(folder));
-    SortByName(names);
-    return names;
+    return listing.get();  // the entries, or the error of a folder that could not be read
 }
 
 void TFileListBoxEx::ShowEntries(std::vector<QString> entries) {

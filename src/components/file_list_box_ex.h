@@ -12,9 +12,16 @@
 // its handler itself); the user can move the selection but never clear it. DblClick; Enter and
 // Exit when the keyboard focus moves into or out of the list within its window (a popup menu or
 // another window taking the focus for a while is neither).
+//
+// A folder of tens of thousands of pictures takes longer than a frame to list and sort. The
+// reading runs on a worker thread; when it takes longer than a moment, the window goes on
+// painting meanwhile (under a busy cursor) while input and the program's own events wait:
+// Reading() says so, and ReadingEnded is emitted as the wait ends (connected queued, a receiver
+// runs after the step that read the folder).
 
 #include <QListView>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -84,7 +91,14 @@ public:
     // Makes entry `index` the top visible row (as far as the list can scroll).
     void ScrollToTop(int index);
 
+    // True while the window waits for a long reading; events that arrive meanwhile and must not
+    // run in the middle of a folder change are held by the owner until ReadingEnded.
+    bool Reading() const { return reading_; }
+    // A reading that takes longer than this waits in an event loop (30 ms; 0: every reading).
+    void SetEventLoopAfter(std::chrono::milliseconds wait) { eventLoopAfter_ = wait; }
+
 signals:
+    void ReadingEnded();
     void Click();
     void DblClick();
     void Enter();
@@ -101,7 +115,7 @@ protected:
 private:
     class RowDelegate;
 
-    std::vector<QString> ReadEntries(const std::string& folder) const;
+    std::vector<QString> ReadEntries(const std::string& folder);
     void ShowEntries(std::vector<QString> entries);
     void OnSelectionChanged();
 
@@ -109,6 +123,8 @@ private:
     QString mask_ = PictureMask;
     QStringListModel* model_ = nullptr;
     bool selectingByProgram_ = false;
+    bool reading_ = false;
+    std::chrono::milliseconds eventLoopAfter_{30};
 };
 
 }  // namespace components

@@ -102,7 +102,7 @@ void TWallPaperForm::SelectAndShow(int index) {
 
 bool TWallPaperForm::OpenFolder(const std::string& folder) {
     bool opened = false;
-    Guarded([&] {
+    ReportErrors([&] {
         ShellTreeView1->SetPath(folder);
         opened = true;
     });

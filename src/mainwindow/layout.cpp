@@ -305,6 +305,10 @@ void TWallPaperForm::WireHandlers() {
             Guarded([this] { ShellTreeView1Change(); });
         }
     };
+    // Handlers held while the list waited for a long reading run once the folder change is done.
+    connect(
+        FileListBoxEx1, &components::TFileListBoxEx::ReadingEnded, this, [this] { RunHeldHandlers(); },
+        Qt::QueuedConnection);
     connect(FileListBoxEx1, &components::TFileListBoxEx::Click, this,
             guarded(&TWallPaperForm::FileListBoxEx1Click));
     connect(FileListBoxEx1, &components::TFileListBoxEx::DblClick, this,
@@ -345,7 +349,7 @@ void TWallPaperForm::WireHandlers() {
     // The desktop's change notice; the listener outlives no window.
     QPointer<TWallPaperForm> self(this);
     env_.desktop.Subscribe([self] {
-        if (self) self->Guarded([&self] { self->WinIniChanged(); });
+        if (self) self->Guarded([self] { self->WinIniChanged(); });
     });
 }
 
@@ -357,7 +361,9 @@ bool TWallPaperForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ComboBox1->view()) return key->key() != Qt::Key_Escape;  // nor chosen from by key
     if (event->type() == QEvent::KeyPress &&
         (watched == ShellTreeView1 || watched == FileListBoxEx1 || watched == Memo1)) {
-        Guarded([&] { FileListBoxEx1KeyDown(key->key(), key->modifiers()); });
+        Guarded([this, code = key->key(), modifiers = key->modifiers()] {
+            FileListBoxEx1KeyDown(code, modifiers);
+        });
     }
     return QWidget::eventFilter(watched, event);  // the key is passed on as usual
 }

@@ -185,6 +185,20 @@ bool TWallPaperForm::FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifi
 }
 
 void TWallPaperForm::Guarded(const std::function<void()>& handler) {
+    if (FileListBoxEx1 != nullptr && FileListBoxEx1->Reading()) {
+        heldHandlers_.push_back(handler);
+        return;
+    }
+    ReportErrors(handler);
+}
+
+void TWallPaperForm::RunHeldHandlers() {
+    std::vector<std::function<void()>> held;
+    held.swap(heldHandlers_);
+    for (const std::function<void()>& handler : held) Guarded(handler);
+}
+
+void TWallPaperForm::ReportErrors(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {

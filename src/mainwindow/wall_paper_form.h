@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "imaging/render/render.h"
@@ -225,8 +226,13 @@ public:
     static constexpr int NoticeHeight = 22;
 
     // ---- error report ----
-    // Runs a handler; an error that escapes it goes to the application's error report.
+    // Runs a handler that Qt calls; an error that escapes it goes to the application's error
+    // report. While the picture list waits for a long reading, the handler is held (it must own
+    // what it captures) and runs after the reading, so that no action starts in the middle of a
+    // folder change.
     void Guarded(const std::function<void()>& handler);
+    // The error report alone, for a step inside a running handler.
+    void ReportErrors(const std::function<void()>& handler);
 
     Environment& env() { return env_; }
     imaging::Size ScreenSize() const { return env_.screenSize(); }
@@ -248,6 +254,7 @@ private:
     std::chrono::steady_clock::time_point ActionStart() const;
     void EnterNotificationArea();  // layout.cpp: TrayIcon1 in, or waiting for an area
     void SetResident(bool resident);
+    void RunHeldHandlers();  // lifecycle.cpp: the handlers held during a reading, in order
 
     Environment& env_;
     std::unique_ptr<PreviewPrefetcher> prefetcher_;
@@ -258,6 +265,7 @@ private:
     bool resident_ = false;
     bool residentSet_ = false;
     bool ending_ = false;
+    std::vector<std::function<void()>> heldHandlers_;
 };
 
 }  // namespace mainwindow

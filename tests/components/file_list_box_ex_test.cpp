@@ -1,6 +1,6 @@
 // The picture list on real temporary folders, offscreen: what it lists and in which order, the
-// selection and its path, which selections raise Click, re-reading, unreadable folders, and the
-// rows drawn by the owner.
+// selection and its path, which selections raise Click, re-reading, unreadable folders, readings
+// that wait in an event loop, and the rows drawn by the owner.
 
 #include "components/file_list_box_ex.h"
 
@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <filesystem>
 
 #include "components/file_mask.h"
@@ -120,6 +122,41 @@ TEST_F(FileListBoxExTest, ALargeFolderIsListedInTheSameOrder) {
         ASSERT_TRUE(order < 0 || (order == 0 && a < b))
             << i << ": " << a.toStdString() << " / " << b.toStdString();
     }
+}
+
+// A reading that waits in an event loop: events run meanwhile (Reading() says so), the list and
+// its errors are those of a reading that does not wait, and an application that ends during the
+// wait (which leaves every event loop at once) still gets the whole list.
+TEST_F(FileListBoxExTest, AReadingThatWaitsLetsEventsRunAndGivesTheSameList) {
+    for (const char* name : {"b.jpg", "A.jpg", "c.txt"}) Add(name);
+    list.SetEventLoopAfter(std::chrono::milliseconds(0));
+    QSignalSpy ended(&list, &TFileListBoxEx::ReadingEnded);
+    bool ranWhileReading = false;
+    QMetaObject::invokeMethod(
+        &list, [&] { ranWhileReading = list.Reading(); }, Qt::QueuedConnection);
+
+    list.SetFolder(folder.Path());
+    EXPECT_TRUE(ranWhileReading);
+    EXPECT_FALSE(list.Reading());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(Entries(list), (QStringList{"A.jpg", "b.jpg"}));
+
+    EXPECT_THROW(list.SetFolder(folder.File("missing")), EFolderReadError);
+    EXPECT_EQ(ended.count(), 2);
+    EXPECT_EQ(list.Folder(), folder.Path());
+    EXPECT_EQ(Entries(list), (QStringList{"A.jpg", "b.jpg"}));
+
+    Add("d.jpg");
+    QStringList listed;
+    QTimer::singleShot(0, &list, [&] {
+        QMetaObject::invokeMethod(
+            &list, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        list.Update();
+        listed = Entries(list);
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(listed, (QStringList{"A.jpg", "b.jpg", "d.jpg"}));
+    EXPECT_FALSE(list.Reading());
 }
 
 TEST_F(FileListBoxExTest, SelectedPathJoinsFolderAndNameWithOneSlash) {

@@ -1,6 +1,7 @@
 // The folder tree and the picture list on the real window with a fake environment, offscreen:
-// the folder change, refresh, previous/next, opening a picture, the favourite's early stop,
-// folders that cannot be read, the user's selection and the selected row's colours.
+// the folder change, handlers held while a folder is read, refresh, previous/next, opening a
+// picture, the favourite's early stop, folders that cannot be read, the user's selection and the
+// selected row's colours.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,10 +14,12 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "components/file_list_box_ex.h"
 #include "form_fixture.h"
@@ -101,6 +104,38 @@ TEST_F(BrowsingTest, AFolderChangeListsItsPicturesAndPreviewsTheFirst) {
     EXPECT_EQ(Label(), "サイズ 40 × 10");
     EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
     EXPECT_EQ(form.WallIndex, 0);
+    EXPECT_EQ(messages.Count(), 0);
+}
+
+// A folder that takes long to read lets the window's events run; a handler that arrives
+// meanwhile is held until the whole folder change is done (the first picture selected and
+// previewed), then runs once.
+TEST_F(BrowsingTest, AHandlerArrivingWhileAFolderIsReadRunsAfterTheFolderChange) {
+    const std::string pictures = Subfolder("slow");
+    Picture(pictures, "b.bmp", 2);
+    Picture(pictures, "a.bmp", 1);
+    auto& form = CreateForm();
+    List().SetEventLoopAfter(std::chrono::milliseconds(0));  // every reading waits in the event loop
+    bool arrivedWhileReading = false;
+    std::vector<std::string> seenByHandler;
+    int runs = 0;
+    QMetaObject::invokeMethod(
+        &form,
+        [&] {
+            arrivedWhileReading = List().Reading();
+            form.Guarded([&] {
+                ++runs;
+                seenByHandler = {form.SelectedPath(), Label()};
+            });
+        },
+        Qt::QueuedConnection);
+
+    form.ShellTreeView1->SetPath(pictures);
+    EXPECT_TRUE(arrivedWhileReading);
+    EXPECT_EQ(runs, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seenByHandler, (std::vector<std::string>{pictures + "a.bmp", "サイズ 10 × 10"}));
     EXPECT_EQ(messages.Count(), 0);
 }
 
