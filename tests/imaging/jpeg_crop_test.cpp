@@ -81,10 +81,19 @@ TEST_F(JpegCropTest, FailsAsTheWholeDecodeDoes) {
     std::vector<std::uint8_t> bytes = samples::EncodeJpeg(samples::PhotoPattern(200, 150, 1));
     const std::string missing = folder_.File("missing.jpg");
     const std::string notJpeg = Write("not.jpg", {'B', 'M', 0, 0});
+    // Below the kept part: a marker in the data fails the whole decode when it reads the end;
+    // damaged data without one is only a warning.
+    std::vector<std::uint8_t> marked = bytes;
+    marked[marked.size() * 9 / 10] = 0xFF;
+    marked[marked.size() * 9 / 10 + 1] = 0xF6;
+    const std::string strayMarker = Write("stray-marker.jpg", marked);
+    std::vector<std::uint8_t> damaged = bytes;
+    for (std::size_t i = damaged.size() * 9 / 10; i < damaged.size() * 9 / 10 + 40; ++i) damaged[i] = 0x5A;
+    const std::string damagedBelow = Write("damaged-below.jpg", damaged);
     // Cut in the middle: libjpeg fills the rest with grey and warns; both decodes agree on it.
     bytes.resize(bytes.size() / 2);
     const std::string truncated = Write("truncated.jpg", bytes);
-    for (const std::string& path : {missing, notJpeg}) {
+    for (const std::string& path : {missing, notJpeg, strayMarker}) {
         std::string whole;
         std::string cropped;
         try {
@@ -100,9 +109,11 @@ TEST_F(JpegCropTest, FailsAsTheWholeDecodeDoes) {
         EXPECT_FALSE(whole.empty()) << path;
         EXPECT_EQ(cropped, whole) << path;
     }
-    Bitmap expected = ReadJpegFile(truncated);
-    CropToScreen(expected, Size{50, 40}, DisplayMode::Centre);
-    EXPECT_TRUE(ReadJpegFileCropped(truncated, Size{50, 40}, DisplayMode::Centre).picture == expected);
+    for (const std::string& path : {truncated, damagedBelow}) {
+        Bitmap expected = ReadJpegFile(path);
+        CropToScreen(expected, Size{50, 40}, DisplayMode::Centre);
+        EXPECT_TRUE(ReadJpegFileCropped(path, Size{50, 40}, DisplayMode::Centre).picture == expected) << path;
+    }
 }
 
 }  // namespace

@@ -60,11 +60,50 @@ private:
     std::vector<std::uint8_t> row_;
 };
 
+// True when the compressed data after the first scan's header holds no marker but restart
+// markers up to its end (the end-of-image marker, or the end of the file, which libjpeg meets
+// with a warning). Any other marker there, or a file whose segments do not lead to a scan, is
+// left to the decoder. Inside the data a 0xFF byte is followed by 0x00 (a stuffed 0xFF), by
+// further 0xFF (fill) or by a marker.
+bool OnlyRestartMarkersInTheData(const std::vector<std::uint8_t>& bytes) {
+    const auto isRestart = [](std::uint8_t code) { return code >= 0xD0 && code <= 0xD7; };
+    const std::size_t size = bytes.size();
+    std::size_t at = 2;  // after the start-of-image marker
+    for (;;) {
+        if (at + 1 >= size || bytes[at] != 0xFF) return false;
+        const std::uint8_t code = bytes[at + 1];
+        if (code == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (code == 0x01 || isRestart(code)) {  // markers without a length
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= size) return false;
+        const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length < 2) return false;
+        at += 2 + length;
+        if (code == 0xDA) break;  // start of scan: the data follows its header
+    }
+    while (at < size) {
+        const void* found = std::memchr(bytes.data() + at, 0xFF, size - at);
+        if (found == nullptr) return true;
+        at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data()) + 1;
+        while (at < size && bytes[at] == 0xFF) ++at;
+        if (at >= size) return true;
+        const std::uint8_t code = bytes[at++];
+        if (code == 0x00 || isRestart(code)) continue;
+        return code == 0xD9;
+    }
+    return true;
+}
+
 }  // namespace
 
 CroppedPicture ReadJpegFileCropped(const std::string& path, Size screen, DisplayMode mode) {
     const FileHandle file = OpenFileForReading(path);
-    JpegReader reader(file.get());
+    JpegReader reader(file.get());  // read as ReadJpegFile reads it: damaged data decodes alike
     ReadJpegHeader(reader, path, Bitmap::kMaxPixels);
     const Size loaded{reader.Width(), reader.Height()};
     const CropArea area = CropToScreenArea(loaded, screen, mode);
@@ -81,9 +120,14 @@ CroppedPicture ReadJpegFileCropped(const std::string& path, Size screen, Display
     for (int y = 0; y < area.size.height; ++y) {
         std::memcpy(picture.Row(y), decode.Read() + skipped, picture.RowBytes());
     }
-    // The rows below are still read, so that damage there fails as it does for the whole picture.
-    decode.PassTo(loaded.height - 1);
-    if (reader.RowsRead() < loaded.height) decode.Read();
+    // The rows below need no decoding when nothing there can fail the whole decode: damaged
+    // data is only a warning to libjpeg; what fails is a marker in the data, read at the end.
+    if (OnlyRestartMarkersInTheData(ReadFileBytes(path))) {
+        decode.PassTo(loaded.height);
+    } else {
+        decode.PassTo(loaded.height - 1);
+        if (reader.RowsRead() < loaded.height) decode.Read();
+    }
     if (!reader.Finish()) {
         throw ImagingError(JpegFailure(path) + reader.Message());
     }
