@@ -3,15 +3,12 @@
 // leak. The last byte picks the screen size (an eighth to twice the picture's size each way) and
 // the mode, so that crops from every side and none are reached.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_input_file.h"
 #include "imaging/codecs/jpeg_crop.h"
 #include "imaging/codecs/jpeg_decoder.h"
 #include "imaging/codecs/jpeg_reader.h"
@@ -21,19 +18,6 @@
 namespace {
 
 constexpr std::int64_t kMaxFuzzPixels = std::int64_t{1} << 22;
-
-const std::string& InputFile() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder ? folder : "/tmp") + "/kelvane-fuzz-cropped-" + std::to_string(getpid()) +
-               ".jpg";
-    }();
-    return path;
-}
-
-int Scaled(int length, int eighths) {
-    return std::max(1, static_cast<int>(std::int64_t{length} * eighths / 8));
-}
 
 }  // namespace
 
@@ -45,13 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Too large for a quick run: the header alone decides.
         imaging::JpegReader header(data, size - 1);
         if (!header.ReadHeader() || std::int64_t{header.Width()} * header.Height() > kMaxFuzzPixels) return 0;
-        screen = {Scaled(header.Width(), 1 + (choice & 0x0F)),
-                  Scaled(header.Height(), 1 + ((choice >> 4) & 0x07) * 2)};
+        screen = {fuzzing::Scaled(header.Width(), 1 + (choice & 0x0F)),
+                  fuzzing::Scaled(header.Height(), 1 + ((choice >> 4) & 0x07) * 2)};
     }
-    std::FILE* file = std::fopen(InputFile().c_str(), "wb");
-    if (file == nullptr) __builtin_trap();
-    std::fwrite(data, 1, size - 1, file);
-    std::fclose(file);
+    const std::string& input = fuzzing::WriteInputFile("cropped", data, size - 1);
 
     std::string wholeError;
     std::string croppedError;
@@ -60,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const imaging::DisplayMode mode =
         (choice & 0x80) != 0 ? imaging::DisplayMode::Tile : imaging::DisplayMode::Centre;
     try {
-        whole = imaging::ReadJpegFile(InputFile());
+        whole = imaging::ReadJpegFile(input);
         imaging::CropToScreen(whole, screen, mode);
     } catch (const imaging::ImagingError& error) {
         wholeError = error.what();
     }
     try {
-        cropped = imaging::ReadJpegFileCropped(InputFile(), screen, mode);
+        cropped = imaging::ReadJpegFileCropped(input, screen, mode);
     } catch (const imaging::ImagingError& error) {
         croppedError = error.what();
     }

@@ -4,15 +4,12 @@
 // shrinking, enlarging and the pictures' own size are all reached; pictures of 1 to 4 megapixels
 // take the two-thread path.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_input_file.h"
 #include "imaging/codecs/jpeg_stretch.h"
 #include "imaging/imaging_error.h"
 
@@ -22,40 +19,25 @@ constexpr std::int64_t kMaxFuzzPixels = std::int64_t{1} << 22;
 // Targets stay smaller: enlarging a tiny picture to 4 megapixels takes a minute under the sanitizers.
 constexpr std::int64_t kMaxTargetPixels = std::int64_t{1} << 20;
 
-const std::string& InputFile() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder ? folder : "/tmp") + "/kelvane-fuzz-stretched-" + std::to_string(getpid()) +
-               ".jpg";
-    }();
-    return path;
-}
-
-int Scaled(int length, int eighths) {
-    return std::max(1, static_cast<int>(std::int64_t{length} * eighths / 8));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t choice = data[size - 1];
-    std::FILE* file = std::fopen(InputFile().c_str(), "wb");
-    if (file == nullptr) __builtin_trap();
-    std::fwrite(data, 1, size - 1, file);
-    std::fclose(file);
+    const std::string& input = fuzzing::WriteInputFile("stretched", data, size - 1);
 
     imaging::Size asked{};
     const auto targetOf = [&](imaging::Size loaded) {
         // Too large for a quick run: a size below 1 x 1 makes the call refuse it at once.
         if (std::int64_t{loaded.width} * loaded.height > kMaxFuzzPixels) return asked = imaging::Size{0, 0};
-        asked = {Scaled(loaded.width, 1 + (choice & 0x0F)), Scaled(loaded.height, 1 + (choice >> 4))};
+        asked = {fuzzing::Scaled(loaded.width, 1 + (choice & 0x0F)),
+                 fuzzing::Scaled(loaded.height, 1 + (choice >> 4))};
         if (std::int64_t{asked.width} * asked.height > kMaxTargetPixels)
-            asked = {Scaled(loaded.width, 4), Scaled(loaded.height, 4)};
+            asked = {fuzzing::Scaled(loaded.width, 4), fuzzing::Scaled(loaded.height, 4)};
         return asked;
     };
     try {
-        const imaging::StretchedPicture result = imaging::ReadJpegFileStretched(InputFile(), targetOf);
+        const imaging::StretchedPicture result = imaging::ReadJpegFileStretched(input, targetOf);
         if (result.picture.Width() != asked.width || result.picture.Height() != asked.height)
             __builtin_trap();
     } catch (const imaging::ImagingError&) {
