@@ -111,7 +111,7 @@ void TWallPaperForm::BuildLayout() {
     // A fixed dialog-style window with the close box only, kept out of the taskbar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(609, 442);
-    move(72, 42);
+    setGeometry(72, 42, 609, 442);
     setFont(PixelFont(kWindowFontPixels));
     setAutoFillBackground(true);
 

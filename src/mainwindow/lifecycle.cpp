@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -73,6 +74,12 @@ void TWallPaperForm::showEvent(QShowEvent* event) {
     Guarded([this] { FormShow(); });
 }
 
+// Where the window went (placed by the window manager, or moved by the user), as the display has it.
+void TWallPaperForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    OwnAreaOrigin();
+}
+
 // A close request only hides the window; the program goes on in the notification area. Without
 // one the window is minimized instead, so that its taskbar button still leads back to it.
 void TWallPaperForm::closeEvent(QCloseEvent* event) {
@@ -109,10 +116,10 @@ void TWallPaperForm::SetResident(bool resident) {
     if (shown) hide();
     // A change of flags makes a new native window, which may place the frame anew: keep it where
     // the settings put it.
-    const QPoint position = pos();
+    const QPoint position = OwnAreaOrigin();
     setWindowFlag(Qt::Tool, resident);
     platform::SetSkipTaskbar(static_cast<std::uintptr_t>(winId()), resident);
-    move(position);
+    setGeometry(QRect(position, size()));
     LbNoTrayNotice->setVisible(!resident);
     setFixedSize(609, resident ? 442 : 442 + NoticeHeight);
     // A window that loses its notification area shows itself: it could not be reached otherwise.

@@ -13,6 +13,7 @@
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/ini_file.h"
+#include "platform/window_origin.h"
 
 namespace mainwindow {
 
@@ -26,10 +27,15 @@ constexpr const char* kDefaultBackBmp = "C:\\WINDOWS\\花見.bmp";
 void TWallPaperForm::LoadSettings() {
     const platform::IniFile ini(env_.paths.SettingsFile());
 
+    // Left and Top are where the window's own area starts, without the window manager's frame,
+    // both when saved and when placed: a window placed before it is shown has no frame yet, so a
+    // saved position with the frame moved the window by the frame's size at every start.
+    QPoint place = geometry().topLeft();
     const int left = ini.ReadInteger("Form", "Left", kMissing);
-    if (left != kMissing) move(left, y());
+    if (left != kMissing) place.setX(left);
     const int top = ini.ReadInteger("Form", "Top", kMissing);
-    if (top != kMissing) move(x(), top);
+    if (top != kMissing) place.setY(top);
+    setGeometry(QRect(place, size()));
 
     const int minute = ini.ReadInteger("Option", "Minute", kMissing);
     SpnEdMin->setValue(minute == kMissing ? 1 : minute);
@@ -64,12 +70,22 @@ void TWallPaperForm::LoadSettings() {
     ckRandomShow->setChecked(ini.ReadBool("Option", "Random", false));
 }
 
+// Asked of the display while the window is shown; a hidden window keeps where it was last seen.
+QPoint TWallPaperForm::OwnAreaOrigin() {
+    if (testAttribute(Qt::WA_WState_Created) && isVisible()) {
+        const auto origin = platform::WindowOrigin(static_cast<std::uintptr_t>(winId()));
+        seenOrigin_ = origin ? std::optional<QPoint>(QPoint(origin->x, origin->y)) : std::nullopt;
+    }
+    return seenOrigin_.value_or(geometry().topLeft());
+}
+
 void TWallPaperForm::SaveSettings() {
     // One replacement of the whole file: a stop at any moment leaves the old or the new settings.
     platform::IniFileEdit ini(env_.paths.SettingsFile());
 
-    ini.WriteInteger("Form", "Left", x());
-    ini.WriteInteger("Form", "Top", y());
+    const QPoint place = OwnAreaOrigin();
+    ini.WriteInteger("Form", "Left", place.x());
+    ini.WriteInteger("Form", "Top", place.y());
 
     ini.WriteInteger("Option", "Minute", SpnEdMin->value());
     ini.WriteInteger("Option", "Second", SpnEdSec->value());

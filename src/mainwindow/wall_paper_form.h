@@ -241,6 +241,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -255,6 +256,8 @@ private:
     void EnterNotificationArea();  // layout.cpp: TrayIcon1 in, or waiting for an area
     void SetResident(bool resident);
     void RunHeldHandlers();  // lifecycle.cpp: the handlers held during a reading, in order
+    // settings.cpp: where the window's own area starts on the screen (Left and Top are saved so).
+    QPoint OwnAreaOrigin();
 
     Environment& env_;
     std::unique_ptr<PreviewPrefetcher> prefetcher_;
@@ -266,6 +269,7 @@ private:
     bool residentSet_ = false;
     bool ending_ = false;
     std::vector<std::function<void()>> heldHandlers_;
+    std::optional<QPoint> seenOrigin_;  // the window's own area, last seen on the display
 };
 
 }  // namespace mainwindow

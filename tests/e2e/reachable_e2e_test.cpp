@@ -1,14 +1,17 @@
 // The program on every kind of desktop: with a StatusNotifierItem host (the host draws the tray
 // menu from dbusmenu), without any notification area (an ordinary window until a host comes,
-// XEmbed or StatusNotifierItem), started a second time (the running copy shows its window), and
-// ended by the session (SIGTERM saves as the exit command does).
+// XEmbed or StatusNotifierItem), started a second time (the running copy shows its window),
+// ended by the session (SIGTERM saves as the exit command does), and its place kept from end to
+// start under window managers.
 
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <chrono>
 #include <csignal>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_session.h"
@@ -245,5 +248,68 @@ TEST(EndOfSession, TermSavesThePositionAndTheOptionsInTheSavedOrder) {
                                         "Auto=0", "Random=1", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0",
                                         "[File]", "Count=0", "BackBmp=C:\\WINDOWS\\花見.bmp"}));
 }
+
+// Where the window's own area starts on the screen, as the X server has it.
+std::pair<int, int> OwnAreaOrigin(ProgramSession& session, const std::string& window) {
+    const std::string info = session.X().Capture("xwininfo -id " + window);
+    const auto number = [&](const std::string& label) {
+        const std::size_t at = info.find(label);
+        return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size()));
+    };
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:")};
+}
+
+std::pair<int, int> SavedPlace(ProgramSession& session) {
+    const std::string settings = session.ReadFile(session.SettingsFile()).value_or("");
+    const auto number = [&](const std::string& key) {
+        const std::size_t at = settings.find("\n" + key + "=");
+        return at == std::string::npos ? -99999 : std::stoi(settings.substr(at + key.size() + 2));
+    };
+    return {number("Left"), number("Top")};
+}
+
+// Under window managers that frame the window, it stays where it was from one start to the next,
+// also after the user moved it and closed it into the notification area (it crept by the frame's
+// size at every start: icewm reports a placed window lower than it is, openbox framed the saved
+// place).
+class UnderAWindowManager : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnderAWindowManager, TheWindowKeepsItsPlaceFromEndToStart) {
+    ProgramSession session;
+    ASSERT_TRUE(session.Ok());
+    ASSERT_TRUE(session.X().StartWindowManager(GetParam())) << GetParam() << " did not start";
+    session.WriteSettings("[Form]\nLeft=100\nTop=80\n");
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(session.Start());
+        const std::string window = session.MainWindow();
+        EXPECT_TRUE(
+            WaitUntil([&] { return OwnAreaOrigin(session, window) == std::make_pair(100, 80); }, 5000))
+            << OwnAreaOrigin(session, window).first << "," << OwnAreaOrigin(session, window).second;
+        session.Signal(SIGTERM);
+        ASSERT_EQ(session.WaitForExit(), 0);
+        EXPECT_EQ(SavedPlace(session), std::make_pair(100, 80));
+    }
+
+    ASSERT_TRUE(session.Start());
+    const std::string window = session.MainWindow();
+    session.X().Run("xdotool windowmove " + window + " 300 200");
+    ASSERT_TRUE(WaitUntil([&] { return OwnAreaOrigin(session, window).first != 100; }));
+    QThread::msleep(300);  // the window manager's last word on the place
+    const std::pair<int, int> moved = OwnAreaOrigin(session, window);
+    session.CloseWindow(window);
+    ASSERT_TRUE(WaitUntil([&] { return session.MainWindow().empty(); }));
+    session.Signal(SIGTERM);
+    ASSERT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(SavedPlace(session), moved);
+    ASSERT_TRUE(session.Start());
+    const std::string again = session.MainWindow();
+    EXPECT_TRUE(WaitUntil([&] { return OwnAreaOrigin(session, again) == moved; }, 5000))
+        << OwnAreaOrigin(session, again).first << "," << OwnAreaOrigin(session, again).second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, UnderAWindowManager, ::testing::Values("icewm", "openbox"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(LifecycleTest, StartUpLeavesTheFirstPageTheBlueIconAndTheTrayEntry) {
     auto& form = CreateForm();
 
     EXPECT_EQ(form.size(), QSize(609, 442));
-    EXPECT_EQ(form.pos(), QPoint(72, 42));
+    EXPECT_EQ(form.geometry().topLeft(), QPoint(72, 42));
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
     EXPECT_FALSE(SettingsTabShown());
     EXPECT_TRUE(form.Timer1->isActive());

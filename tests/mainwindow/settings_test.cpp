@@ -34,7 +34,7 @@ class SettingsTest : public testsupport::FormFixture {};
 
 TEST_F(SettingsTest, FirstStartTakesTheDefaultsAndTheFirstSaveWritesEveryKeyInOrder) {
     auto& form = CreateForm();
-    EXPECT_EQ(form.pos(), QPoint(72, 42));
+    EXPECT_EQ(form.geometry().topLeft(), QPoint(72, 42));
     EXPECT_EQ(form.rgAutoChange->ItemIndex(), 0);
     EXPECT_EQ(form.SpnEdMin->value(), 1);
     EXPECT_EQ(form.SpnEdSec->value(), 30);
@@ -74,7 +74,7 @@ TEST_P(LoadSettingsTest, ValuesReachTheControlsInTheirRanges) {
     const LoadCase& c = GetParam();
     WriteSettings(c.settings);
     auto& form = CreateForm();
-    EXPECT_EQ(form.pos(), c.position);
+    EXPECT_EQ(form.geometry().topLeft(), c.position);
     EXPECT_EQ(form.SpnEdMin->value(), c.minute);
     EXPECT_EQ(form.SpnEdSec->value(), c.second);
     EXPECT_EQ(form.rgAutoChange->ItemIndex(), c.mode);
@@ -201,7 +201,7 @@ TEST_F(SettingsTest, AnExistingBackgroundIsLoadedAndAMissingOneKeepsItsPath) {
 
 TEST_F(SettingsTest, ASavedFileIsReadBackAsItWasSaved) {
     auto& form = CreateForm();
-    form.move(100, 200);
+    form.setGeometry(QRect(QPoint(100, 200), form.size()));
     form.SpnEdMin->setValue(12);
     form.SpnEdSec->setValue(34);
     form.rgAutoChange->SetItemIndex(1);
@@ -215,7 +215,7 @@ TEST_F(SettingsTest, ASavedFileIsReadBackAsItWasSaved) {
     DestroyForm();
 
     auto& restarted = CreateForm();
-    EXPECT_EQ(restarted.pos(), QPoint(100, 200));
+    EXPECT_EQ(restarted.geometry().topLeft(), QPoint(100, 200));
     EXPECT_EQ(restarted.SpnEdMin->value(), 12);
     EXPECT_EQ(restarted.SpnEdSec->value(), 34);
     EXPECT_EQ(restarted.rgAutoChange->ItemIndex(), 1);

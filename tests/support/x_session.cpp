@@ -87,6 +87,7 @@ XSession::XSession(Options options) {
 
 XSession::~XSession() {
     StopTrayHost();
+    StopProcess(windowManager_);
     StopServer();
 }
 
@@ -126,6 +127,19 @@ bool XSession::StartTrayHost() {
 void XSession::StopTrayHost() {
     StopProcess(trayer_);
     trayer_ = 0;
+}
+
+bool XSession::StartWindowManager(const std::string& program) {
+    windowManager_ = Spawn({program});
+    if (windowManager_ <= 0) return false;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        if (Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+            std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 bool XSession::WaitForTraySelection(int timeoutMs) const {

@@ -32,6 +32,10 @@ public:
     bool StartTrayHost();
     void StopTrayHost();
 
+    // Starts a window manager ("icewm", "openbox"); true once it has announced itself on the root
+    // window (_NET_SUPPORTING_WM_CHECK). It ends with the session.
+    bool StartWindowManager(const std::string& program);
+
     // Ends the X server under its clients, as a crashed or stopped session does.
     void StopServer();
 
@@ -47,6 +51,7 @@ private:
     std::string display_;
     pid_t xvfb_ = 0;
     pid_t trayer_ = 0;
+    pid_t windowManager_ = 0;
 };
 
 // Stops a child process: SIGTERM, then SIGKILL after a grace period; reaps it.
