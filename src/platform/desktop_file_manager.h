@@ -16,6 +16,7 @@
 
 #include "imaging/bitmap.h"
 #include "platform/config_home.h"
+#include "platform/desktop_listeners.h"
 #include "platform/desktop_service.h"
 #include "platform/picture_link.h"
 
@@ -58,8 +59,8 @@ public:
     // The desktop colour the file names ("#rrggbb" or GDK's "#rrrrggggbbbb"); the default otherwise.
     imaging::Rgb Colour() const;
 
-    void Subscribe(DesktopService::Listener listener) { listeners_.push_back(std::move(listener)); }
-    void Notify();
+    void Subscribe(DesktopService::Listener listener) { listeners_.Add(std::move(listener)); }
+    void Notify() const { listeners_.Notify(); }
 
 private:
     // Empty when it ran and exited with 0; else why not.
@@ -74,7 +75,7 @@ private:
     std::function<void()> onOutsideChange_;
     Settings seen_;
     QFileSystemWatcher watcher_;
-    std::vector<DesktopService::Listener> listeners_;
+    DesktopListeners listeners_;
 };
 
 // The profile of the `program` running as the desktop (with one of `desktopOptions`) on `display`:

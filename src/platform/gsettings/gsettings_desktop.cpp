@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "platform/desktop_colour_text.h"
-#include "platform/profile_integer.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
 
@@ -65,12 +64,8 @@ GSettingsDesktop::~GSettingsDesktop() {
 }
 
 void GSettingsDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
-    const int number = ParseProfileInteger(value).value_or(-1);
-    if (name == "TileWallpaper") {
-        writtenTile_ = number;
-    } else if (name == "WallpaperStyle") {
-        writtenStyle_ = number;
-    } else if (name == "Wallpaper") {
+    if (written_.Write(name, value)) return;
+    if (name == "Wallpaper") {
         if (value == kNoWallpaper) {
             RemovePicture();
         } else {
@@ -94,9 +89,7 @@ std::string GSettingsDesktop::ReadDesktopString(const std::string& name, const s
 
 int GSettingsDesktop::ReadDesktopInteger(const std::string& name) {
     const StylePair shown = PairForGnomeOptions(Get("picture-options"));
-    if (name == "TileWallpaper") return writtenTile_.value_or(shown.tileWallpaper);
-    if (name == "WallpaperStyle") return writtenStyle_.value_or(shown.wallpaperStyle);
-    return -1;
+    return written_.Read(name, shown);
 }
 
 void GSettingsDesktop::SetDeskWallpaper(const std::string& bmpPath) {
@@ -107,12 +100,12 @@ void GSettingsDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     }
     g_settings_sync();
     seen_ = Current();
-    Notify();
+    listeners_.Notify();
 }
 
-void GSettingsDesktop::BroadcastChange() { Notify(); }
+void GSettingsDesktop::BroadcastChange() { listeners_.Notify(); }
 
-void GSettingsDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+void GSettingsDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool GSettingsDesktop::ScreenSaverRunning() {
     return SessionScreenSaverActive(schema_.screenSaver).value_or(false);
@@ -149,8 +142,7 @@ void GSettingsDesktop::SetPicture(const std::string& path) {
         Set(schema_.pictureKey, std::filesystem::absolute(path, error).string());
     }
     const StylePair shown = PairForGnomeOptions(Get("picture-options"));
-    const StylePair pair{writtenTile_.value_or(shown.tileWallpaper),
-                         writtenStyle_.value_or(shown.wallpaperStyle)};
+    const StylePair pair = written_.Pair(shown);
     Set("picture-options", StyleForPair(pair).gnomeOptions);
 }
 
@@ -177,16 +169,10 @@ void GSettingsDesktop::SettingsChanged() {
     if (now == seen_) return;  // the echo of our own write, or a key we do not show
     if (now.options != seen_.options) {
         // Another program chose the style; what we wrote no longer holds.
-        writtenTile_.reset();
-        writtenStyle_.reset();
+        written_.Forget();
     }
     seen_ = std::move(now);
-    Notify();
-}
-
-void GSettingsDesktop::Notify() {
-    std::vector<Listener> listeners = listeners_;  // a listener may subscribe another
-    for (const Listener& listener : listeners) listener();
+    listeners_.Notify();
 }
 
 }  // namespace platform

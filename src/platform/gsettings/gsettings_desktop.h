@@ -7,12 +7,13 @@
 // a written style pair is held and takes effect when a picture is handed over. Change notices: the
 // GSettings "changed" signal, which arrives through the GLib main loop that Qt runs.
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/desktop_listeners.h"
 #include "platform/desktop_service.h"
 #include "platform/gsettings/background_schemas.h"
+#include "platform/written_style_pair.h"
 
 struct _GSettings;
 
@@ -54,17 +55,15 @@ private:
     bool ShowsNoPicture() const;
     Snapshot Current() const;
     void SettingsChanged();
-    void Notify();
 
     BackgroundSchema schema_;
     _GSettings* settings_ = nullptr;
     unsigned long changedHandler_ = 0;
     bool hasDarkUri_ = false;
-    bool writing_ = false;            // our own writes raise no notice of their own
-    std::optional<int> writtenTile_;  // the style pair written and not yet overridden by others
-    std::optional<int> writtenStyle_;
+    bool writing_ = false;  // our own writes raise no notice of their own
+    WrittenStylePair written_;
     Snapshot seen_;
-    std::vector<Listener> listeners_;
+    DesktopListeners listeners_;
 };
 
 }  // namespace platform

@@ -11,7 +11,6 @@
 #include "fileio/read_file.h"
 #include "platform/config_home.h"
 #include "platform/kde/plasma_script.h"
-#include "platform/profile_integer.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
 
@@ -86,12 +85,8 @@ KdeDesktop::KdeDesktop(const std::string& appletsrcPath)
 KdeDesktop::~KdeDesktop() = default;
 
 void KdeDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
-    const int number = ParseProfileInteger(value).value_or(-1);
-    if (name == "TileWallpaper") {
-        writtenTile_ = number;
-    } else if (name == "WallpaperStyle") {
-        writtenStyle_ = number;
-    } else if (name == "Wallpaper") {
+    if (written_.Write(name, value)) return;
+    if (name == "Wallpaper") {
         if (value == kNoWallpaper) {
             Show({kColourPlugin, "", std::nullopt, std::nullopt}, ShowNoPictureScript());
         } else {
@@ -122,19 +117,17 @@ int KdeDesktop::ReadDesktopInteger(const std::string& name) {
     if (shown && shown->plugin == kImagePlugin)
         pair = PairForKdeFillMode(shown->fillMode.value_or(kDefaultFillMode));
     if (shown && shown->plugin == kColourPlugin) pair = NoPictureStyle().pair;
-    if (name == "TileWallpaper") return writtenTile_.value_or(pair.tileWallpaper);
-    if (name == "WallpaperStyle") return writtenStyle_.value_or(pair.wallpaperStyle);
-    return -1;
+    return written_.Read(name, pair);
 }
 
 void KdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     WriteDesktopValue("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    Notify();
+    listeners_.Notify();
 }
 
-void KdeDesktop::BroadcastChange() { Notify(); }
+void KdeDesktop::BroadcastChange() { listeners_.Notify(); }
 
-void KdeDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+void KdeDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool KdeDesktop::ScreenSaverRunning() {
     return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
@@ -193,15 +186,9 @@ void KdeDesktop::FileChanged() {
         before->fillMode.value_or(kDefaultFillMode) != now->fillMode.value_or(kDefaultFillMode);
     if (styleChanged) {
         // Another program chose the style: what we wrote no longer holds.
-        writtenTile_.reset();
-        writtenStyle_.reset();
+        written_.Forget();
     }
-    Notify();
-}
-
-void KdeDesktop::Notify() {
-    std::vector<Listener> listeners = listeners_;  // a listener may subscribe another
-    for (const Listener& listener : listeners) listener();
+    listeners_.Notify();
 }
 
 }  // namespace platform

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_listeners.h"
 #include "platform/desktop_service.h"
 #include "platform/kde/plasma_config.h"
+#include "platform/written_style_pair.h"
 
 class QFileSystemWatcher;
 
@@ -42,15 +44,13 @@ private:
     void Evaluate(const std::string& script);
     void Show(const PlasmaWallpaper& wallpaper, const std::string& script);
     void FileChanged();
-    void Notify();
 
     std::string appletsrc_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
-    std::optional<int> writtenTile_;  // the style pair written and not yet overridden by others
-    std::optional<int> writtenStyle_;
+    WrittenStylePair written_;
     std::optional<PlasmaWallpaper> inFile_;      // the file's wallpaper as last seen
     std::optional<PlasmaWallpaper> handedOver_;  // ours, until the shell has written it to the file
-    std::vector<Listener> listeners_;
+    DesktopListeners listeners_;
 };
 
 }  // namespace platform

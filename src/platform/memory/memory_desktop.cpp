@@ -37,15 +37,15 @@ void MemoryDesktop::SetDeskWallpaper(const std::string& bmpPath) {
         return found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
     };
     shown_ = {bmpPath, integer("TileWallpaper"), integer("WallpaperStyle")};
-    Notify();
+    listeners_.Notify();
 }
 
 void MemoryDesktop::BroadcastChange() {
     calls_.push_back("BroadcastChange");
-    Notify();
+    listeners_.Notify();
 }
 
-void MemoryDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+void MemoryDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool MemoryDesktop::ScreenSaverRunning() {
     calls_.push_back(std::string("ScreenSaverRunning -> ") + (screenSaverRunning_ ? "true" : "false"));
@@ -79,12 +79,6 @@ void MemoryDesktop::SetStoredValue(const std::string& name, const std::string& v
 
 void MemoryDesktop::RemoveStoredValue(const std::string& name) { values_.erase(name); }
 
-void MemoryDesktop::NotifyFromOutside() { Notify(); }
-
-void MemoryDesktop::Notify() {
-    // A listener may subscribe another one while it runs; it hears the next notice.
-    std::vector<Listener> listeners = listeners_;
-    for (const Listener& listener : listeners) listener();
-}
+void MemoryDesktop::NotifyFromOutside() { listeners_.Notify(); }
 
 }  // namespace platform

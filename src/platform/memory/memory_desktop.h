@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_listeners.h"
 #include "platform/desktop_service.h"
 
 namespace platform {
@@ -51,10 +52,8 @@ public:
     void FailNextHandOver(std::string message) { handOverFailure_ = std::move(message); }
 
 private:
-    void Notify();
-
     std::map<std::string, std::string> values_;
-    std::vector<Listener> listeners_;
+    DesktopListeners listeners_;
     std::vector<std::string> calls_;
     Shown shown_;
     bool screenSaverRunning_ = false;

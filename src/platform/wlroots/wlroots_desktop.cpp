@@ -47,7 +47,7 @@ WlrootsDesktop::WlrootsDesktop(const std::string& storePath, const std::string& 
         throw DesktopUnavailable(
             "sway にも、swaybg で壁紙を表示できる Wayland コンポジターにも接続できません");
     }
-    store_.WatchOthers([this] { Notify(); });
+    store_.WatchOthers([this] { listeners_.Notify(); });
 }
 
 void WlrootsDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
@@ -63,7 +63,7 @@ int WlrootsDesktop::ReadDesktopInteger(const std::string& name) { return store_.
 void WlrootsDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     Show(bmpPath);
     store_.Write("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    Notify();
+    listeners_.Notify();
 }
 
 void WlrootsDesktop::Show(const std::string& bmpPath) {
@@ -100,9 +100,9 @@ void WlrootsDesktop::Show(const std::string& bmpPath) {
     links_.RemoveAllBut(link);
 }
 
-void WlrootsDesktop::BroadcastChange() { Notify(); }
+void WlrootsDesktop::BroadcastChange() { listeners_.Notify(); }
 
-void WlrootsDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+void WlrootsDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool WlrootsDesktop::ScreenSaverRunning() {
     return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
@@ -110,10 +110,5 @@ bool WlrootsDesktop::ScreenSaverRunning() {
 
 // The compositor names no desktop colour; the classic one is used around a centred picture.
 imaging::Rgb WlrootsDesktop::DesktopColour() { return kDefaultDesktopColour; }
-
-void WlrootsDesktop::Notify() {
-    std::vector<Listener> listeners = listeners_;  // a listener may subscribe another
-    for (const Listener& listener : listeners) listener();
-}
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_listeners.h"
 #include "platform/desktop_service.h"
 #include "platform/own_desktop_store.h"
 #include "platform/picture_link.h"
@@ -40,14 +41,13 @@ public:
 
 private:
     void Show(const std::string& bmpPath);
-    void Notify();
 
     OwnDesktopStore store_;
     std::string runtimeFolder_;
     std::optional<SwayIpc> sway_;
     std::optional<SwaybgProcess> swaybg_;
     PictureLinks links_;
-    std::vector<Listener> listeners_;
+    DesktopListeners listeners_;
 };
 
 }  // namespace platform

@@ -37,7 +37,7 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
     notifier_ = std::make_unique<QSocketNotifier>(XConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                      [this] { ProcessXEvents(); });
-    store_.WatchOthers([this] { Notify(); });
+    store_.WatchOthers([this] { listeners_.Notify(); });
     XFlush(display);
     ProcessQueuedXEventsLater();
 }
@@ -62,12 +62,12 @@ void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     RefuseUnderAnotherDesktop();
     DrawOnRoot(bmpPath);
     store_.Write("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    Notify();
+    listeners_.Notify();
 }
 
-void X11RootDesktop::BroadcastChange() { Notify(); }
+void X11RootDesktop::BroadcastChange() { listeners_.Notify(); }
 
-void X11RootDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+void X11RootDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool X11RootDesktop::ScreenSaverRunning() {
     if (auto active = SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome)) return *active;
@@ -177,7 +177,7 @@ void X11RootDesktop::ProcessXEvents() {
     }
     // The wallpaper stays the same; only where it lies changes, so no notice goes out.
     if (monitorsChanged && !changed) LayOutAgainForNewMonitors();
-    if (changed) Notify();
+    if (changed) listeners_.Notify();
 }
 
 void X11RootDesktop::ProcessQueuedXEventsLater() {
@@ -186,11 +186,6 @@ void X11RootDesktop::ProcessQueuedXEventsLater() {
     if (XEventsQueued(display_.get(), QueuedAlready) > 0 && notifier_) {
         QTimer::singleShot(0, notifier_.get(), [this] { ProcessXEvents(); });
     }
-}
-
-void X11RootDesktop::Notify() {
-    std::vector<Listener> listeners = listeners_;  // a listener may subscribe another
-    for (const Listener& listener : listeners) listener();
 }
 
 }  // namespace platform

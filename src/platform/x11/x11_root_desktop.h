@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "imaging/geometry/screen_geometry.h"
+#include "platform/desktop_listeners.h"
 #include "platform/desktop_service.h"
 #include "platform/own_desktop_store.h"
 #include "platform/x11/x_display.h"
@@ -59,7 +60,6 @@ private:
     bool RootShowsAnotherProgramsPixmap();
     void ProcessXEvents();
     void ProcessQueuedXEventsLater();
-    void Notify();
 
     XDisplayPtr display_;  // our own connection for reading and for the notices; never Qt's
     std::string displayName_;
@@ -73,7 +73,7 @@ private:
     Layout drawnFor_;  // the screen and monitors our last drawing was laid out for
     OwnDesktopStore store_;
     int ownRootChangesPending_ = 0;  // notices of _XROOTPMAP_ID that our own drawing will cause
-    std::vector<Listener> listeners_;
+    DesktopListeners listeners_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

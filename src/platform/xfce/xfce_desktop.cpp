@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <stdexcept>
 
-#include "platform/profile_integer.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
 
@@ -102,12 +101,8 @@ XfceDesktop::XfceDesktop(QStringList monitors) : monitors_(std::move(monitors)) 
 XfceDesktop::~XfceDesktop() = default;
 
 void XfceDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
-    const int number = ParseProfileInteger(value).value_or(-1);
-    if (name == "TileWallpaper") {
-        writtenTile_ = number;
-    } else if (name == "WallpaperStyle") {
-        writtenStyle_ = number;
-    } else if (name == "Wallpaper") {
+    if (written_.Write(name, value)) return;
+    if (name == "Wallpaper") {
         if (value == kNoWallpaper) {
             ShowNoPicture();
         } else {
@@ -135,9 +130,7 @@ int XfceDesktop::ReadDesktopInteger(const std::string& name) {
     const QVariantMap backdrops = Backdrops();
     const QVariant style = backdrops.value(ShownWorkspace(backdrops) + kStyle);
     const StylePair shown = style.isValid() ? PairForXfceImageStyle(style.toInt()) : StylePair{};
-    if (name == "TileWallpaper") return writtenTile_.value_or(shown.tileWallpaper);
-    if (name == "WallpaperStyle") return writtenStyle_.value_or(shown.wallpaperStyle);
-    return -1;
+    return written_.Read(name, shown);
 }
 
 void XfceDesktop::SetDeskWallpaper(const std::string& bmpPath) {
@@ -147,12 +140,12 @@ void XfceDesktop::SetDeskWallpaper(const std::string& bmpPath) {
         ShowPicture(bmpPath);
     }
     seen_ = Shown(Backdrops());
-    Notify();
+    listeners_.Notify();
 }
 
-void XfceDesktop::BroadcastChange() { Notify(); }
+void XfceDesktop::BroadcastChange() { listeners_.Notify(); }
 
-void XfceDesktop::Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+void XfceDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool XfceDesktop::ScreenSaverRunning() {
     return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
@@ -241,16 +234,10 @@ void XfceDesktop::Changed() {
     const QString workspace = ShownWorkspace(now);
     if (now.value(workspace + kStyle) != seen_.value(workspace + kStyle)) {
         // Another program chose the style: what we wrote no longer holds.
-        writtenTile_.reset();
-        writtenStyle_.reset();
+        written_.Forget();
     }
     seen_ = std::move(now);
-    Notify();
-}
-
-void XfceDesktop::Notify() {
-    std::vector<Listener> listeners = listeners_;  // a listener may subscribe another
-    for (const Listener& listener : listeners) listener();
+    listeners_.Notify();
 }
 
 }  // namespace platform

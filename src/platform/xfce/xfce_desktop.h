@@ -10,11 +10,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/desktop_listeners.h"
 #include "platform/desktop_service.h"
+#include "platform/written_style_pair.h"
 
 namespace platform {
 
@@ -51,13 +52,11 @@ private:
     void ShowPicture(const std::string& path);
     void ShowNoPicture();
     void Changed();
-    void Notify();
 
     QStringList monitors_;
-    std::optional<int> writtenTile_;  // the style pair written and not yet overridden by others
-    std::optional<int> writtenStyle_;
+    WrittenStylePair written_;
     QVariantMap seen_;  // the backdrop properties as last seen, to tell our echoes from others' changes
-    std::vector<Listener> listeners_;
+    DesktopListeners listeners_;
 };
 
 }  // namespace platform
