@@ -189,18 +189,8 @@ QString DBusMenuExporter::introspect(const QString&) const {
 bool DBusMenuExporter::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     const QString member = message.member();
     const QVariantList args = message.arguments();
-    if (message.interface() == kProperties) {
-        if (member == QStringLiteral("GetAll")) {
-            connection.send(message.createReply(MenuProperties()));
-        } else if (member == QStringLiteral("Get") && args.size() == 2) {
-            const QVariant value = MenuProperties().value(args[1].toString());
-            if (!value.isValid()) return false;
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
-        } else {
-            return false;
-        }
-        return true;
-    }
+    if (message.interface() == kProperties)
+        return AnswerPropertiesCall(message, connection, MenuProperties());
     if (!message.interface().isEmpty() && message.interface() != kInterface) return false;
 
     if (member == QStringLiteral("GetLayout") && args.size() == 3) {

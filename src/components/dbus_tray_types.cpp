@@ -1,6 +1,9 @@
 #include "components/dbus_tray_types.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -108,6 +111,20 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItemPrope
     argument >> item.id >> item.properties;
     argument.endStructure();
     return argument;
+}
+
+bool AnswerPropertiesCall(const QDBusMessage& message, const QDBusConnection& connection,
+                          const QVariantMap& properties) {
+    const QVariantList args = message.arguments();
+    if (message.member() == QStringLiteral("GetAll")) {
+        connection.send(message.createReply(properties));
+        return true;
+    }
+    if (message.member() != QStringLiteral("Get") || args.size() != 2) return false;
+    const QVariant value = properties.value(args[1].toString());
+    if (!value.isValid()) return false;
+    connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+    return true;
 }
 
 }  // namespace components

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class QDBusConnection;
+class QDBusMessage;
 class QIcon;
 
 namespace components {
@@ -47,6 +49,11 @@ void RegisterDBusTrayTypes();
 // Every picture size that the icon holds (or 22 and 32 for a scalable one), as StatusNotifierItem
 // pictures.
 SniIconPixmaps ToSniPixmaps(const QIcon& icon);
+
+// Answers a call of the org.freedesktop.DBus.Properties interface (Get, GetAll) from `properties`.
+// False for another method or an unknown property: QtDBus then answers with an error.
+bool AnswerPropertiesCall(const QDBusMessage& message, const QDBusConnection& connection,
+                          const QVariantMap& properties);
 
 QDBusArgument& operator<<(QDBusArgument& argument, const SniIconPixmap& pixmap);
 const QDBusArgument& operator>>(const QDBusArgument& argument, SniIconPixmap& pixmap);

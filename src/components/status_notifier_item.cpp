@@ -125,18 +125,7 @@ QString StatusNotifierItem::introspect(const QString&) const {
 bool StatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     const QString member = message.member();
     const QVariantList args = message.arguments();
-    if (message.interface() == kProperties) {
-        if (member == QStringLiteral("GetAll")) {
-            connection.send(message.createReply(Properties()));
-        } else if (member == QStringLiteral("Get") && args.size() == 2) {
-            const QVariant value = Properties().value(args[1].toString());
-            if (!value.isValid()) return false;
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
-        } else {
-            return false;
-        }
-        return true;
-    }
+    if (message.interface() == kProperties) return AnswerPropertiesCall(message, connection, Properties());
     if (!message.interface().isEmpty() && message.interface() != kItemInterface) return false;
 
     QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Unknown;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 namespace fileio {
 namespace {
@@ -63,6 +65,11 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::uintm
 
 ReadStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::uintmax_t maxBytes) {
     return ReadInto(path, bytes, maxBytes);
+}
+
+std::string ReadToEnd(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 }  // namespace fileio

@@ -35,4 +35,8 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::uintm
 ReadStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                          std::uintmax_t maxBytes = kNoSizeLimit);
 
+// The text of a small file read to its end, also of one that tells no size (those of /proc); ""
+// when it cannot be read.
+std::string ReadToEnd(const std::string& path);
+
 }  // namespace fileio

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
+#include "fileio/read_file.h"
 #include "platform/desktop_colour_text.h"
 
 namespace platform {
@@ -18,16 +17,10 @@ namespace {
 // (a bound, not a measure).
 constexpr auto kTakeTime = std::chrono::seconds(5);
 
-// The text of a small file (those of /proc give no size, so it is read to its end); "" when unreadable.
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The zero-separated entries of a /proc file (cmdline, environ).
 std::vector<std::string> Entries(const std::filesystem::path& file) {
     std::vector<std::string> entries;
-    const std::string text = ReadText(file.string());
+    const std::string text = fileio::ReadToEnd(file.string());
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find('\0', start);
         entries.push_back(text.substr(start, end - start));
@@ -160,11 +153,6 @@ void DesktopFileManager::SettingsChanged() {
     seen_ = std::move(now);
     if (onOutsideChange_) onOutsideChange_();
     Notify();
-}
-
-void DesktopFileManager::Notify() {
-    std::vector<DesktopService::Listener> listeners = listeners_;  // a listener may subscribe another
-    for (const DesktopService::Listener& listener : listeners) listener();
 }
 
 }  // namespace platform

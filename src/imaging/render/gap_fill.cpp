@@ -10,4 +10,9 @@ void FillGaps(Bitmap& bitmap, Offset offset, const RenderSettings& settings) {
                         settings.screen, settings.onEmptyTile);
 }
 
+void FillGapsAroundCrop(Bitmap& cropped, const RenderSettings& settings) {
+    const Fit fit = FitToScreen(Size{cropped.Width(), cropped.Height()}, settings.screen, false);
+    FillGaps(cropped, fit.offset, settings);
+}
+
 }  // namespace imaging

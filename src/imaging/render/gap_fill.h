@@ -12,4 +12,8 @@ namespace imaging {
 // handler.
 void FillGaps(Bitmap& bitmap, Offset offset, const RenderSettings& settings);
 
+// FillGaps for a picture already cropped to the screen: it keeps its size, centred as FitToScreen
+// without stretching places it.
+void FillGapsAroundCrop(Bitmap& cropped, const RenderSettings& settings);
+
 }  // namespace imaging

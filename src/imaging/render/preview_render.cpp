@@ -63,10 +63,7 @@ PreviewRender RenderPreview(const std::string& source, const RenderSettings& set
             CroppedPicture cropped = LoadPictureCropped(source, settings.screen, settings.mode);
             bitmap = std::move(cropped.picture);
             loaded = cropped.loaded;
-            if (settings.gapFill) {
-                const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
-                FillGaps(bitmap, fit.offset, settings);
-            }
+            if (settings.gapFill) FillGapsAroundCrop(bitmap, settings);
         }
         const Size size = placeInPreview(Size{bitmap.Width(), bitmap.Height()});
         SmoothStretch(bitmap, size.width, size.height);
@@ -92,10 +89,7 @@ PreviewRender RenderPreviewFrom(const Bitmap& decoded, const RenderSettings& set
             FillGaps(bitmap, fit.offset, settings);
         } else {
             bitmap = CroppedToScreen(decoded, settings.screen, settings.mode);
-            if (settings.gapFill) {
-                const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
-                FillGaps(bitmap, fit.offset, settings);
-            }
+            if (settings.gapFill) FillGapsAroundCrop(bitmap, settings);
         }
         const Size size = placeInPreview(Size{bitmap.Width(), bitmap.Height()});
         SmoothStretch(bitmap, size.width, size.height);

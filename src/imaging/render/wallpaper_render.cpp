@@ -59,8 +59,7 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
     } else if (settings.gapFill) {
         // Only the part that CropToScreen keeps is decoded.
         bitmap = LoadPictureCropped(source, settings.screen, settings.mode).picture;
-        const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
-        FillGaps(bitmap, fit.offset, settings);
+        FillGapsAroundCrop(bitmap, settings);
     } else {
         // Loaded even when it is handed over unchanged, so an unreadable BMP fails before
         // anything reaches the desktop.
@@ -81,8 +80,7 @@ WallpaperRender RenderWallpaperFrom(const Bitmap& decoded, const std::string& so
     }
     if (settings.gapFill) {
         Bitmap bitmap = CroppedToScreen(decoded, settings.screen, settings.mode);
-        const Fit fit = FitToScreen(Size{bitmap.Width(), bitmap.Height()}, settings.screen, false);
-        FillGaps(bitmap, fit.offset, settings);
+        FillGapsAroundCrop(bitmap, settings);
         return WriteWallpaper(bitmap, source, convertedPath, settings);
     }
     return WriteWallpaper(decoded, source, convertedPath, settings);

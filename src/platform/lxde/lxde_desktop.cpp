@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "fileio/read_file.h"
 #include "platform/profile_integer.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
@@ -22,9 +21,9 @@ std::string Trimmed(const std::string& text) {
 }
 
 DesktopFileManager::Settings Read(const std::string& settingsPath) {
-    std::ifstream file(settingsPath, std::ios::binary);
-    return ParseLxdeDesktopItems(
-        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    std::string text;  // a file that cannot be read holds no settings
+    fileio::ReadWholeFile(settingsPath, text);
+    return ParseLxdeDesktopItems(text);
 }
 
 std::string SettingsOrRunning(const std::string& settingsPath) {

@@ -10,12 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "fileio/atomic_write.h"
+#include "fileio/read_file.h"
 #include "platform/desktop_service.h"
 
 extern char** environ;
@@ -23,19 +22,13 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// The text of a small file (those of /proc give no size, so it is read to its end); "" when unreadable.
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // swaybg reads its picture within this time: it ends (no layer shell) or logs that it failed to
 // load the picture (it then keeps running on the plain colour), or it shows the picture.
 constexpr auto kGiveUpTime = std::chrono::milliseconds(600);
 
 bool IsSwaybg(pid_t pid) {
     if (pid <= 0) return false;
-    return ReadText("/proc/" + std::to_string(pid) + "/comm").rfind("swaybg", 0) == 0;
+    return fileio::ReadToEnd("/proc/" + std::to_string(pid) + "/comm").rfind("swaybg", 0) == 0;
 }
 
 // Ends a process of ours and, when it is our child, collects it.
@@ -87,7 +80,7 @@ void SwaybgProcess::Show(const std::string& picture, const std::string& mode, im
     const auto deadline = std::chrono::steady_clock::now() + kGiveUpTime;
     while (std::chrono::steady_clock::now() < deadline) {
         const bool ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
-        std::string words = ReadText(LogFile());
+        std::string words = fileio::ReadToEnd(LogFile());
         if (ended || words.find("Failed to load") != std::string::npos) {
             if (!ended) End(pid);
             while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
@@ -111,7 +104,7 @@ void SwaybgProcess::Stop() {
 bool SwaybgProcess::Running() const { return IsSwaybg(RecordedPid()); }
 
 pid_t SwaybgProcess::RecordedPid() const {
-    const std::string text = ReadText(PidFile());
+    const std::string text = fileio::ReadToEnd(PidFile());
     try {
         return static_cast<pid_t>(std::stoi(text));
     } catch (const std::exception&) {
