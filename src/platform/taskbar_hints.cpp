@@ -1,5 +1,7 @@
 #include "platform/taskbar_hints.h"
 
+#ifdef KELVANE_HAS_XLIB
+
 #include <QGuiApplication>
 #include <algorithm>
 #include <vector>
@@ -57,3 +59,13 @@ void SetSkipTaskbar(std::uintptr_t nativeWindow, bool skip) {
 }
 
 }  // namespace platform
+
+#else
+
+namespace platform {
+
+void SetSkipTaskbar(std::uintptr_t, bool) {}
+
+}  // namespace platform
+
+#endif

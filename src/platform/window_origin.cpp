@@ -1,5 +1,7 @@
 #include "platform/window_origin.h"
 
+#ifdef KELVANE_HAS_XLIB
+
 #include <QGuiApplication>
 
 // Xlib last: its macros (Bool, Status, None) break Qt's headers.
@@ -22,3 +24,13 @@ std::optional<ScreenPoint> WindowOrigin(std::uintptr_t nativeWindow) {
 }
 
 }  // namespace platform
+
+#else
+
+namespace platform {
+
+std::optional<ScreenPoint> WindowOrigin(std::uintptr_t) { return std::nullopt; }
+
+}  // namespace platform
+
+#endif
