@@ -130,6 +130,8 @@ void TWallPaperForm::SetResident(bool resident) {
 }
 
 void TWallPaperForm::pMnFormShowClick() {
+    // A window minimized while there is no notification area comes back too.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -110,8 +110,9 @@ TEST_F(LifecycleTest, WithoutANotificationAreaTheWindowIsOrdinaryUntilOneAppears
     // Closing minimizes: the taskbar button leads back to the window.
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isMinimized());
-    form.pMnFormShow->trigger();
-    form.showNormal();
+    form.pMnFormShow->trigger();  // what a later start asks for
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_TRUE(form.isVisible());
 
     // A notification area appears: the icon enters it and the window is resident again.
     notificationArea.SetHostPresent(true);
