@@ -246,6 +246,7 @@ TEST_F(RotationTest, TheIntervalComesFromBothFieldsAndIsAtLeastTenSeconds) {
 
 // Setting the same interval again leaves the countdown running; a different one restarts it.
 // Only the order of remaining times is compared: a busy machine makes more time pass, never less.
+// The countdown is Qt's own timer, which counts real time, so the test lets a little of it pass.
 TEST_F(RotationTest, TheSameIntervalKeepsTheCountdownAndAnotherRestartsIt) {
     auto& form = CreateForm();
     form.Timer1->setTimerType(Qt::PreciseTimer);

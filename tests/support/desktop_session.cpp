@@ -121,7 +121,9 @@ DesktopSession::~DesktopSession() {
     StopProcess(bus_);
     // What the bus started on demand outlives it; it carries our marker.
     for (pid_t pid : MarkedProcesses(marker_)) ::kill(pid, SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Up to 200 ms to end by themselves, then they are killed.
+    for (int wait = 0; wait < 20 && !MarkedProcesses(marker_).empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (pid_t pid : MarkedProcesses(marker_)) ::kill(pid, SIGKILL);
     std::error_code error;
     if (!home_.empty()) std::filesystem::remove_all(home_, error);
