@@ -319,6 +319,42 @@ void ProgramSession::ClickInWindow(const std::string& window, int x, int y, int 
            " sleep 0.2 click " + std::to_string(button));
 }
 
+bool ProgramSession::WaitForInputHandled(const std::string& window, int timeoutMs) const {
+    Display* display = XOpenDisplay(x_.Display().c_str());
+    if (display == nullptr) return false;
+    // The answer goes to the root window, to those who listen for its changes (toolkits differ in
+    // which of the two masks they send it with).
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    const long stamp = 0x4B454C;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(event.xclient.window);
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    const bool answered = WaitUntil(
+        [&] {
+            while (XPending(display) > 0) {
+                XEvent reply;
+                XNextEvent(display, &reply);
+                if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                    static_cast<Atom>(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == stamp)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs);
+    XCloseDisplay(display);
+    return answered;
+}
+
 void ProgramSession::Key(const std::string& keys) const { x_.Run("xdotool key " + keys); }
 
 std::string ProgramSession::MessageBoxText(const std::string& box) const {

@@ -92,6 +92,9 @@ public:
     std::string TrayIconWindow() const;
 
     void ClickInWindow(const std::string& window, int x, int y, int button = 1) const;
+    // Sends the window a _NET_WM_PING and waits for the program's answer: the program has then
+    // handled the X input sent before (a click, a key). False when no answer came.
+    bool WaitForInputHandled(const std::string& window, int timeoutMs = 10000) const;
     void Key(const std::string& keys) const;  // xdotool key syntax: "ctrl+KP_0", "x"
 
     // The program's message boxes carry the application title alone ("Kelvane").

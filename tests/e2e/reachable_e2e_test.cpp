@@ -235,6 +235,7 @@ TEST(EndOfSession, TermSavesThePositionAndTheOptionsInTheSavedOrder) {
                std::string::npos;
     }));
     session.ClickInWindow(window, kRandomShowX, kRandomShowY);  // "ランダム表示": saved only at the end
+    ASSERT_TRUE(session.WaitForInputHandled(window));           // the click comes before the signal
 
     // A second signal while the first is being handled changes nothing.
     ASSERT_TRUE(WaitUntil([&] { return session.Running(); }));
