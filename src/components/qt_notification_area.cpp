@@ -4,8 +4,9 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
@@ -21,18 +22,25 @@ namespace {
 const QString kXEmbedWidgetName = QStringLiteral("QSystemTrayIconSys");
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 constexpr int kPollMs = 1000;
+// How long the watcher may take to answer before it counts as not there yet.
+constexpr int kWatcherAnswerMs = 1000;
 
 bool WatcherOnBus() {
     const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     return bus != nullptr && bus->isServiceRegistered(kWatcherService);
 }
 
-// Qt's own test: a watcher with a host registered.
+// Qt's own test: a watcher with a host registered. A watcher that does not answer yet (its name
+// is on the bus before its object) counts as none.
 bool StatusNotifierHostRegistered() {
     if (!WatcherOnBus()) return false;
-    QDBusInterface watcher(kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService,
-                           QDBusConnection::sessionBus());
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kWatcherService, QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kWatcherAnswerMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 // The tray table's message for a raw mouse event; 0 for events the table has no message for.
@@ -108,7 +116,7 @@ bool QtNotificationArea::Add(const NotifyIconData& data) {
         return false;
     }
     // A host that started after Qt's decision only hears of our own item.
-    const bool ownItem = !qtSpeaksStatusNotifierItem_ && watcherPresent_;
+    const bool ownItem = !qtSpeaksStatusNotifierItem_ && watcherPresent_ && StatusNotifierHostRegistered();
     if (!ownItem && !QSystemTrayIcon::isSystemTrayAvailable()) {
         return false;
     }
@@ -212,7 +220,10 @@ void QtNotificationArea::UpdateHostPresent() {
     }
     bool present = watcherPresent_;
     if (!qtSpeaksStatusNotifierItem_) {
-        present = present || QSystemTrayIcon::isSystemTrayAvailable();
+        // Our own item shows only where a host stands behind the watcher; until one does, the
+        // window stays within reach as an ordinary window.
+        present =
+            (watcherPresent_ && StatusNotifierHostRegistered()) || QSystemTrayIcon::isSystemTrayAvailable();
         // Qt docks an icon in an XEmbed tray that appeared after it was added; find its widget.
         for (auto& [uID, entry] : icons_) {
             if (entry.tray && entry.xembedWidget.isNull()) FindXEmbedWidget(entry);

@@ -6,10 +6,10 @@
 // Which host: Qt decides once per process, when the area is made, whether it speaks
 // StatusNotifierItem (a host was registered with org.kde.StatusNotifierWatcher then). If it does,
 // every icon goes through Qt, which also exports the record's menu over dbusmenu. If it does not,
-// an icon added while the watcher is on the session bus is our own StatusNotifierItem (a host
+// an icon added while a host is registered with the watcher is our own StatusNotifierItem (a host
 // that started later), and otherwise Qt's XEmbed icon, which docks in any XEmbed tray, also one
-// that appears later. Without any host an add is refused. HostPresent follows the watcher on the
-// bus and the XEmbed tray selection.
+// that appears later. Without any host an add is refused. HostPresent follows the watcher and its
+// hosts on the bus and the XEmbed tray selection.
 //
 // Mouse messages: on an XEmbed host Qt draws each icon in a top-level widget named
 // "QSystemTrayIconSys"; an event filter on it turns the raw presses, releases, double clicks and
