@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build (cpack -G DEB) and checks it: exactly the installed
 # files under /usr, and dependencies computed from the shared libraries the programs link.
-#   check_deb.sh BUILD_DIR VERSION
+#   check_deb.sh BUILD_DIR VERSION "PACKAGE..." (the packages it must depend on)
 set -euo pipefail
 build=$1
 version=$2
+read -r -a expected <<<"$3"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,7 +26,7 @@ diff -u "$here/installed_files.txt" \
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libjpeg62-turbo libx11-6 libglib2.0-0; do
+for library in "${expected[@]}"; do
   grep -qE "(^|, )${library//./\\.}( |,|\$)" <<<"$depends" || fail "Depends lacks $library"
 done
 echo "package as expected"
