@@ -57,8 +57,11 @@ TEST_F(JpegCropTest, GivesTheBytesOfCroppingTheWholeDecode) {
     int file = 0;
     for (const Form& form : kForms) {
         for (const Size picture : pictures) {
+            std::string name = "p";  // appended: GCC 12 at -O3 misreads "p" + ... as an overlapping copy
+            name += std::to_string(file++);
+            name += ".jpg";
             const std::string path = Write(
-                "p" + std::to_string(file++) + ".jpg",
+                name,
                 samples::EncodeJpeg(samples::PhotoPattern(picture.width, picture.height, 5), form.form));
             const Bitmap whole = ReadJpegFile(path);
             for (const Size screen : screens) {

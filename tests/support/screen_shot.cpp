@@ -19,7 +19,13 @@ bool Near(imaging::Rgb a, imaging::Rgb b) {
 }
 
 std::string Describe(imaging::Rgb c) {
-    return "(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ")";
+    // Appended piece by piece: GCC 12 at -O3 misreads a chain of operator+ as an overlapping copy.
+    std::string text = "(";
+    for (const int value : {c.red, c.green, c.blue}) {
+        if (text.size() > 1) text += ',';
+        text += std::to_string(value);
+    }
+    return text + ')';
 }
 
 }  // namespace

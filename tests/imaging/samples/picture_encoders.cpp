@@ -88,8 +88,11 @@ std::vector<std::uint8_t> WithJpegOrientation(const std::vector<std::uint8_t>& j
     payload.insert(payload.end(), exif.begin(), exif.end());
     const std::size_t length = payload.size() + 2;
     std::vector<std::uint8_t> file(jpeg.begin(), jpeg.begin() + 2);
-    file.insert(file.end(),
-                {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+    // One byte at a time: GCC 12 at -O3 reports a list insert here as a copy out of bounds.
+    for (const std::uint8_t byte :
+         {std::uint8_t{0xFF}, std::uint8_t{0xE1}, static_cast<std::uint8_t>(length >> 8),
+          static_cast<std::uint8_t>(length)})
+        file.push_back(byte);
     file.insert(file.end(), payload.begin(), payload.end());
     file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
     return file;
