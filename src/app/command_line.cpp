@@ -34,8 +34,33 @@ struct Parser {
 
 QString OptionName(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
 
-CommandLine Parse(Parser& p, const QStringList& arguments) {
+// The options that QGuiApplication and QApplication take themselves (written with one dash or
+// two), with a value and without.
+const QStringList kToolkitOptionsWithValue = {
+    "-session", "-display", "-platform", "-platformtheme",   "-platformpluginpath", "-plugin",     "-style",
+    "-name",    "-title",   "-geometry", "-qwindowgeometry", "-qwindowtitle",       "-qwindowicon"};
+const QStringList kToolkitFlags = {"-reverse", "-nograb", "-dograb", "-sync"};
+
+// The arguments without the toolkit's own options and their values.
+QStringList WithoutToolkitOptions(const QStringList& arguments) {
+    QStringList ours;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString option = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+        if (i > 0 && kToolkitFlags.contains(option)) continue;
+        if (i > 0 && kToolkitOptionsWithValue.contains(option) && i + 1 < arguments.size()) {
+            ++i;
+            continue;
+        }
+        ours << argument;
+    }
+    return ours;
+}
+
+CommandLine Parse(Parser& p, const QStringList& allArguments) {
     auto error = [](const QString& text) { return CommandLine{CommandLineAction::UsageError, text}; };
+    const QStringList arguments = WithoutToolkitOptions(allArguments);
+    if (arguments.size() <= 1) return {CommandLineAction::Start, {}};
     if (!p.parser.parse(arguments)) {
         const QStringList unknown = p.parser.unknownOptionNames();
         if (!unknown.isEmpty())
@@ -69,6 +94,8 @@ int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream
     const std::string program = QCoreApplication::applicationName().toStdString();
     try {
         switch (commandLine.action) {
+            case CommandLineAction::Start:
+                return kStartTheProgram;
             case CommandLineAction::Help:
                 out << p.parser.helpText().toStdString();
                 return 0;

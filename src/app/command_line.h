@@ -5,6 +5,9 @@
 //   --version (-v)            the version on standard output
 //   --autostart on|off        writes or removes the user's start-at-login entry
 // Anything else is a usage error: a message and the usage on standard error, exit status 2.
+// The toolkit's own options (-session ID, which a session manager gives the program it restores
+// at login, -display NAME, -platform NAME, ...) are left to Qt: with nothing else, the program
+// starts.
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +15,7 @@
 
 namespace app {
 
-enum class CommandLineAction { Help, Version, AutostartOn, AutostartOff, UsageError };
+enum class CommandLineAction { Start, Help, Version, AutostartOn, AutostartOff, UsageError };
 
 struct CommandLine {
     CommandLineAction action = CommandLineAction::UsageError;
@@ -23,8 +26,12 @@ struct CommandLine {
 // version over autostart, when several are given.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
+// What RunCommandLine returns for Start: the program goes on to start.
+inline constexpr int kStartTheProgram = -1;
+
 // Parses and carries out the command line; returns the exit status: 0 done, 1 the autostart entry
-// could not be written or removed, 2 a usage error. Needs a QCoreApplication.
+// could not be written or removed, 2 a usage error; kStartTheProgram for Start. Needs a
+// QCoreApplication.
 int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err);
 // The same for main(): makes the QCoreApplication and uses standard output and error.
 int RunCommandLine(int argc, char* argv[]);

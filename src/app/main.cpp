@@ -23,7 +23,10 @@
 
 int main(int argc, char* argv[]) {
     // Arguments ask for help, the version or the autostart entry: answered without a display.
-    if (argc > 1) return app::RunCommandLine(argc, argv);
+    if (argc > 1) {
+        const int status = app::RunCommandLine(argc, argv);
+        if (status != app::kStartTheProgram) return status;
+    }
     // A file-size limit must fail a write with an error we report, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     // Pictures (a few MB each, decoded, resampled and written on every apply) get pages of their

@@ -23,6 +23,8 @@ QCoreApplication& Application() {
 
 const char* Name(CommandLineAction action) {
     switch (action) {
+        case CommandLineAction::Start:
+            return "Start";
         case CommandLineAction::Help:
             return "Help";
         case CommandLineAction::Version:
@@ -62,7 +64,13 @@ TEST(CommandLine, EveryArgumentListHasOneActionAndExitStatus) {
         {{"--autostart", "on", "--autostart", "off"}, CommandLineAction::AutostartOff, 0},  // the last wins
         {{"--bogus"}, CommandLineAction::UsageError, 2},
         {{"-x"}, CommandLineAction::UsageError, 2},
-        {{"-platform", "offscreen"}, CommandLineAction::UsageError, 2},  // Qt's own options are not taken
+        // Qt's own options go on to Qt: a session manager restores the program with -session.
+        {{"-session", "10d4f2c3a1"}, CommandLineAction::Start, app::kStartTheProgram},
+        {{"--session", "10d4f2c3a1", "-platform", "xcb", "-reverse"},
+         CommandLineAction::Start,
+         app::kStartTheProgram},
+        {{"-display", ":1", "--autostart", "on"}, CommandLineAction::AutostartOn, 0},
+        {{"-session"}, CommandLineAction::UsageError, 2},  // its value is missing
         {{"picture.jpg"}, CommandLineAction::UsageError, 2},
         {{"--version", "extra"}, CommandLineAction::UsageError, 2},
         {{"--"}, CommandLineAction::UsageError, 2},
@@ -76,7 +84,10 @@ TEST(CommandLine, EveryArgumentListHasOneActionAndExitStatus) {
         std::ostringstream out;
         std::ostringstream err;
         EXPECT_EQ(app::RunCommandLine(arguments, out, err), c.status);
-        if (c.status == 0) {
+        if (c.status == app::kStartTheProgram) {
+            EXPECT_EQ(out.str(), "");
+            EXPECT_EQ(err.str(), "");
+        } else if (c.status == 0) {
             EXPECT_NE(out.str(), "");
             EXPECT_EQ(err.str(), "");
         } else {
