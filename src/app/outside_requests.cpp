@@ -25,9 +25,11 @@ void ListenForOutsideRequests(mainwindow::TWallPaperForm& form, const std::strin
     auto* endSignals = new platform::TerminationSignals(&form);
     QObject::connect(endSignals, &platform::TerminationSignals::received, &form,
                      [&form] { form.EndWithSession(); });
-    // The session manager asks for the program's data only when the session ends.
+    // The session manager asks for the program's data when the session ends, and also when it
+    // only saves the session: the program saves and goes on. At the end it is then told to end,
+    // which Qt does by leaving the loop.
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &form,
-                     [&form](QSessionManager&) { form.EndWithSession(); });
+                     [&form](QSessionManager&) { form.SaveForSession(); });
 }
 
 int ShowRunningCopy(const std::string& socketPath) {

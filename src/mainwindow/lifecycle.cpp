@@ -165,14 +165,17 @@ void TWallPaperForm::pMnExitClick() {
 void TWallPaperForm::EndWithSession() {
     if (ending_) return;
     ending_ = true;
-    int status = 0;
+    QCoreApplication::exit(SaveForSession() ? 0 : 1);
+}
+
+bool TWallPaperForm::SaveForSession() {
     try {
         SaveSettings();
+        return true;
     } catch (const std::exception& error) {
         std::cerr << env_.paths.ExecutableName() << ": " << error.what() << std::endl;
-        status = 1;
+        return false;
     }
-    QCoreApplication::exit(status);
 }
 
 void TWallPaperForm::PageControl1Change() {
