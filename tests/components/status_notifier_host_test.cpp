@@ -32,6 +32,7 @@
 #include "components/tray_icon.h"
 #include "components/tray_single_click.h"
 #include "support/desktop_session.h"
+#include "tray_event_names.h"
 
 namespace components {
 namespace {
@@ -44,27 +45,6 @@ enum class Item { Own, ByQt };
 
 std::string ItemName(Item item) { return item == Item::Own ? "Own" : "ByQt"; }
 void PrintTo(Item item, std::ostream* out) { *out << ItemName(item); }
-
-std::string ButtonName(MouseButton button) {
-    switch (button) {
-        case MouseButton::mbLeft:
-            return "left";
-        case MouseButton::mbRight:
-            return "right";
-        case MouseButton::mbMiddle:
-            return "middle";
-    }
-    return "?";
-}
-
-std::string ShiftName(ShiftState shift) {
-    std::string name;
-    if (shift & ShiftKey::ssLeft) name += "ssLeft";
-    if (shift & ShiftKey::ssRight) name += "ssRight";
-    if (shift & ShiftKey::ssMiddle) name += "ssMiddle";
-    if (shift & ~ShiftState(ShiftKey::ssLeft | ShiftKey::ssRight | ShiftKey::ssMiddle)) name += "+other";
-    return name;
-}
 
 // One call of the host and what the component makes of it.
 struct HostCall {
@@ -79,13 +59,13 @@ struct HostCall {
 
 const std::vector<HostCall> kCalls = {
     // A release that OnMouseUp handles starts no wait for a single click.
-    {"Activate", 10, 20, true, false, {"down left ssLeft", "up left ssLeft"}, false},
+    {"Activate", 10, 20, true, false, {"down left {L}", "up left {L}"}, false},
     // Without OnMouseUp the release becomes one click once the double-click time has passed.
-    {"Activate", 11, 21, false, false, {"down left ssLeft", "click"}, false},
-    {"SecondaryActivate", 12, 22, true, false, {"down middle ssMiddle", "up middle ssMiddle"}, false},
-    {"ContextMenu", 13, 23, true, false, {"down right ssRight", "up right ssRight"}, false},
+    {"Activate", 11, 21, false, false, {"down left {L}", "click"}, false},
+    {"SecondaryActivate", 12, 22, true, false, {"down middle {M}", "up middle {M}"}, false},
+    {"ContextMenu", 13, 23, true, false, {"down right {R}", "up right {R}"}, false},
     // With a right-button menu the press opens it at the cursor instead of firing OnMouseDown.
-    {"ContextMenu", 14, 24, true, true, {"up right ssRight"}, true},
+    {"ContextMenu", 14, 24, true, true, {"up right {R}"}, true},
 };
 
 bool HostRegistered(const testsupport::DesktopSession& session) {

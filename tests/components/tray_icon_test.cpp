@@ -21,6 +21,7 @@
 #include "components/tray_single_click.h"
 #include "components/window_messages.h"
 #include "qt_application.h"
+#include "tray_event_names.h"
 
 namespace components {
 namespace {
@@ -362,26 +363,6 @@ TEST_F(TrayIconTest, ARefusedModifyRaisesAndARefusedDeleteDoesNot) {
 struct EventLog {
     std::vector<std::string> lines;
 
-    static std::string Button(MouseButton button) {
-        switch (button) {
-            case MouseButton::mbLeft:
-                return "left";
-            case MouseButton::mbRight:
-                return "right";
-            case MouseButton::mbMiddle:
-                return "middle";
-        }
-        return "?";
-    }
-    static std::string Shift(ShiftState shift) {
-        std::string text;
-        if (shift & ShiftKey::ssLeft) text += "L";
-        if (shift & ShiftKey::ssRight) text += "R";
-        if (shift & ShiftKey::ssMiddle) text += "M";
-        if (shift & (ShiftKey::ssShift | ShiftKey::ssAlt | ShiftKey::ssCtrl | ShiftKey::ssDouble))
-            text += "+";
-        return "{" + text + "}";
-    }
     static std::string At(int x, int y) { return " " + std::to_string(x) + "," + std::to_string(y); }
 
     void Attach(TrayIcon& icon, bool withMouseUp) {
@@ -394,14 +375,14 @@ struct EventLog {
             self->lines.push_back(std::string("dblclick") + sender(from));
         };
         icon.OnMouseDown = [self, sender](TrayIcon& from, MouseButton b, ShiftState s, int x, int y) {
-            self->lines.push_back("down " + Button(b) + " " + Shift(s) + At(x, y) + sender(from));
+            self->lines.push_back("down " + ButtonName(b) + " " + ShiftName(s) + At(x, y) + sender(from));
         };
         icon.OnMouseMove = [self, sender](TrayIcon& from, ShiftState s, int x, int y) {
-            self->lines.push_back("move " + Shift(s) + At(x, y) + sender(from));
+            self->lines.push_back("move " + ShiftName(s) + At(x, y) + sender(from));
         };
         if (withMouseUp) {
             icon.OnMouseUp = [self, sender](TrayIcon& from, MouseButton b, ShiftState s, int x, int y) {
-                self->lines.push_back("up " + Button(b) + " " + Shift(s) + At(x, y) + sender(from));
+                self->lines.push_back("up " + ButtonName(b) + " " + ShiftName(s) + At(x, y) + sender(from));
             };
         }
     }
