@@ -25,11 +25,9 @@ void ListenForOutsideRequests(mainwindow::TWallPaperForm& form, const std::strin
     auto* endSignals = new platform::TerminationSignals(&form);
     QObject::connect(endSignals, &platform::TerminationSignals::received, &form,
                      [&form] { form.EndWithSession(); });
-    // The session manager asks for the program's data when the session ends, and also when it
-    // only saves the session: the program saves and goes on. At the end it is then told to end,
-    // which Qt does by leaving the loop.
+    // The session manager asks for the program's data only when the session ends.
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &form,
-                     [&form](QSessionManager&) { form.SaveForSession(); });
+                     [&form](QSessionManager&) { form.EndWithSession(); });
 }
 
 int ShowRunningCopy(const std::string& socketPath) {

@@ -165,17 +165,14 @@ void TWallPaperForm::pMnExitClick() {
 void TWallPaperForm::EndWithSession() {
     if (ending_) return;
     ending_ = true;
-    QCoreApplication::exit(SaveForSession() ? 0 : 1);
-}
-
-bool TWallPaperForm::SaveForSession() {
+    int status = 0;
     try {
         SaveSettings();
-        return true;
     } catch (const std::exception& error) {
         std::cerr << env_.paths.ExecutableName() << ": " << error.what() << std::endl;
-        return false;
+        status = 1;
     }
+    QCoreApplication::exit(status);
 }
 
 void TWallPaperForm::PageControl1Change() {

@@ -141,15 +141,10 @@ public:
     void pMnFormShowClick();
     void pmnVersionClick();
     void pMnExitClick();
-    // The end of the session (a termination signal): the exit command's save, then the end of the
-    // loop. No box is shown, nobody would see it: a failed save goes to the error stream and the
-    // program ends with status 1. Later calls do nothing.
+    // The end of the session (a termination signal, the session manager): the exit command's
+    // save, then the end of the loop. No box is shown, nobody would see it: a failed save goes
+    // to the error stream and the program ends with status 1. Later calls do nothing.
     void EndWithSession();
-    // The session manager asks for the program's data, at the end of the session (it then tells
-    // the program to end, which ends the loop) or when it only saves the session: the exit
-    // command's save, and the program goes on. False when the save failed (told on the error
-    // stream, as above).
-    bool SaveForSession();
     void PageControl1Change();
     // Ctrl + keypad 0 shows or hides the log page; true when the key was that combination.
     bool FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifiers);
