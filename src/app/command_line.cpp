@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTranslator>
 #include <iostream>
 
 #include "platform/autostart.h"
@@ -30,6 +31,25 @@ struct Parser {
         parser.addOption(version);
         parser.addOption(autostart);
     }
+};
+
+// QCommandLineParser's own words in the usage ("Usage: %1", "Options:", "[options]"), in the
+// language of the rest of it: Qt's translations do not come with the program.
+class UsageWords : public QTranslator {
+public:
+    UsageWords() { QCoreApplication::installTranslator(this); }
+    ~UsageWords() override { QCoreApplication::removeTranslator(this); }
+    UsageWords(const UsageWords&) = delete;
+    UsageWords& operator=(const UsageWords&) = delete;
+
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QCommandLineParser") != 0) return {};
+        if (qstrcmp(source, "Usage: %1") == 0) return QStringLiteral("使い方: %1");
+        if (qstrcmp(source, "Options:") == 0) return QStringLiteral("オプション:");
+        if (qstrcmp(source, "[options]") == 0) return QStringLiteral("[オプション]");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
 };
 
 QString OptionName(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
@@ -89,6 +109,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 }
 
 int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+    const UsageWords words;
     Parser p;
     const CommandLine commandLine = Parse(p, arguments);
     const std::string program = QCoreApplication::applicationName().toStdString();

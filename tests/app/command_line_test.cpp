@@ -159,6 +159,10 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains("--autostart <on|off>")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("--version")) << help.out.toStdString();
+    // In one language: the parser's own headings too.
+    EXPECT_TRUE(help.out.startsWith("使い方: ")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("[オプション]\n")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("\nオプション:\n")) << help.out.toStdString();
 
     const ProgramRun bogus = RunProgram(config.path(), {"--bogus"});
     EXPECT_EQ(bogus.status, 2);
