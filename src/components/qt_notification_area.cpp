@@ -116,7 +116,7 @@ bool QtNotificationArea::Add(const NotifyIconData& data) {
         return false;
     }
     // A host that started after Qt's decision only hears of our own item.
-    const bool ownItem = !qtSpeaksStatusNotifierItem_ && watcherPresent_ && StatusNotifierHostRegistered();
+    const bool ownItem = lateHostPresent_;
     if (!ownItem && !QSystemTrayIcon::isSystemTrayAvailable()) {
         return false;
     }
@@ -222,8 +222,8 @@ void QtNotificationArea::UpdateHostPresent() {
     if (!qtSpeaksStatusNotifierItem_) {
         // Our own item shows only where a host stands behind the watcher; until one does, the
         // window stays within reach as an ordinary window.
-        present =
-            (watcherPresent_ && StatusNotifierHostRegistered()) || QSystemTrayIcon::isSystemTrayAvailable();
+        lateHostPresent_ = watcherPresent_ && StatusNotifierHostRegistered();
+        present = lateHostPresent_ || QSystemTrayIcon::isSystemTrayAvailable();
         // Qt docks an icon in an XEmbed tray that appeared after it was added; find its widget.
         for (auto& [uID, entry] : icons_) {
             if (entry.tray && entry.xembedWidget.isNull()) FindXEmbedWidget(entry);

@@ -81,6 +81,7 @@ private:
     std::map<std::uint32_t, Entry> icons_;
     bool qtSpeaksStatusNotifierItem_ = false;
     bool watcherPresent_ = false;
+    bool lateHostPresent_ = false;  // a host Qt does not speak to, as the last look found it
     bool hostPresent_ = false;
     std::function<void(bool)> hostHandler_;
     QDBusServiceWatcher* watcher_ = nullptr;
