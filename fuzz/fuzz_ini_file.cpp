@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ini_file.h"
+#include "platform/session/ini_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTranslator>
 #include <iostream>
 
-#include "platform/autostart.h"
+#include "platform/session/autostart.h"
 
 namespace app {
 namespace {

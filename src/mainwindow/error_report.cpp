@@ -1,6 +1,6 @@
 #include "mainwindow/error_report.h"
 
-#include "platform/message_sink.h"
+#include "platform/session/message_sink.h"
 
 namespace mainwindow {
 

@@ -26,7 +26,7 @@
 #include "mainwindow/preview_image.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/desktop_service.h"
+#include "platform/desktop/desktop_service.h"
 
 // The icons live in the library's resources; a static library needs them registered by hand.
 static void InitKelvaneResources() { Q_INIT_RESOURCE(kelvane); }
