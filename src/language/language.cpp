@@ -1,0 +1,33 @@
+#include "language/language.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+// The translations are built into the library; a static library needs them registered by hand.
+static void InitTranslations() { Q_INIT_RESOURCE(kelvane_translations); }
+
+namespace language {
+
+Language ChooseLanguage(const QStringList& uiLanguages) {
+    for (const QString& name : uiLanguages) {
+        const QLocale::Language wanted = QLocale(name).language();
+        if (wanted == QLocale::Japanese) return Language::Japanese;
+        if (wanted == QLocale::English) return Language::English;
+    }
+    return Language::Japanese;
+}
+
+Translation::Translation() {
+    if (ChooseLanguage(QLocale::system().uiLanguages()) != Language::English) return;
+    InitTranslations();
+    // A translation missing from the build leaves the program in Japanese rather than half-English.
+    if (!english_.load(QStringLiteral(":/translations/kelvane_en.qm"))) return;
+    QCoreApplication::installTranslator(&english_);
+    language_ = Language::English;
+}
+
+Translation::~Translation() {
+    if (language_ == Language::English) QCoreApplication::removeTranslator(&english_);
+}
+
+}  // namespace language
