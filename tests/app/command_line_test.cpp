@@ -123,10 +123,12 @@ struct ProgramRun {
     QString err;
 };
 
-// The real program, without a display, with its own configuration folder.
-ProgramRun RunProgram(const QString& configHome, const QStringList& arguments) {
+// The real program, without a display, with its own configuration folder, in a locale.
+ProgramRun RunProgram(const QString& configHome, const QStringList& arguments,
+                      const QString& locale = QStringLiteral("ja_JP.UTF-8")) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LANG", locale);
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
@@ -172,6 +174,71 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
 
     // Nothing of the above touched the configuration folder.
     EXPECT_EQ(Entries(config.path()), QStringList());
+}
+
+// The whole of what a person reads on the command line follows the locale: English under an
+// English one (LANGUAGE too), Japanese under every other.
+TEST(CommandLine, TheProgramSpeaksTheLocalesLanguage) {
+    Application();
+    QTemporaryDir config;
+    const QString autostart = config.path() + "/autostart";
+    ASSERT_TRUE(QDir().mkpath(autostart));
+    QFile::setPermissions(autostart, QFile::ReadOwner | QFile::ExeOwner);  // refused even for root
+    const QString entry = autostart + "/org.kelvane.Kelvane.desktop";
+    const struct {
+        const char* name;
+        QString locale;
+        QString language;  // LANGUAGE, when set
+        QString help;
+        QString bogus;
+        QString refused;
+    } cases[] = {
+        {"English", "en_US.UTF-8", "",
+         "Usage: " KELVANE_PROGRAM " [options]\n"
+         "A resident program that changes the desktop wallpaper. Started without arguments, it stays in the "
+         "notification area.\n\n"
+         "Options:\n"
+         "  -h, --help            Show this help.\n"
+         "  -v, --version         Show the version.\n"
+         "  --autostart <on|off>  Start at login or not (on or off).\n",
+         "kelvane: Unknown option: --bogus\n\nUsage: ",
+         "kelvane: Cannot write the start-at-login entry: " + entry + "\n"},
+        {"LANGUAGE=en on a French locale", "fr_FR.UTF-8", "en", "Usage: " KELVANE_PROGRAM " [options]\n",
+         "kelvane: Unknown option: --bogus\n", "kelvane: Cannot write the start-at-login entry: "},
+        {"Japanese", "ja_JP.UTF-8", "",
+         "使い方: " KELVANE_PROGRAM " [オプション]\n"
+         "デスクトップの壁紙を取り替える常駐プログラム。引数なしで起動すると通知領域に常駐します。\n\n"
+         "オプション:\n"
+         "  -h, --help            この使い方を表示します。\n"
+         "  -v, --version         バージョンを表示します。\n"
+         "  --autostart <on|off>  ログイン時に自動起動するかどうかを設定します (on または off)。\n",
+         "kelvane: 不明なオプションです: --bogus\n\n使い方: ",
+         "kelvane: 自動起動の設定ファイルを書き込めません: " + entry + "\n"},
+        {"French", "fr_FR.UTF-8", "", "使い方: ", "kelvane: 不明なオプションです: --bogus\n",
+         "kelvane: 自動起動の設定ファイルを書き込めません: "},
+        {"C", "C.UTF-8", "", "使い方: ", "kelvane: 不明なオプションです: --bogus\n",
+         "kelvane: 自動起動の設定ファイルを書き込めません: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](const QStringList& arguments) {
+            if (c.language.isEmpty()) return RunProgram(config.path(), arguments, c.locale);
+            qputenv("LANGUAGE", c.language.toUtf8());
+            const ProgramRun result = RunProgram(config.path(), arguments, c.locale);
+            qunsetenv("LANGUAGE");
+            return result;
+        };
+        const ProgramRun help = run({"--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.startsWith(c.help)) << help.out.toStdString();
+        const ProgramRun bogus = run({"--bogus"});
+        EXPECT_EQ(bogus.status, 2);
+        EXPECT_TRUE(bogus.err.startsWith(c.bogus)) << bogus.err.toStdString();
+        const ProgramRun refused = run({"--autostart", "on"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(refused.err.startsWith(c.refused)) << refused.err.toStdString();
+    }
+    QFile::setPermissions(autostart, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(CommandLine, AutostartOnAndOffWriteAndRemoveExactlyTheOneEntry) {
