@@ -10,15 +10,14 @@
 
 namespace mainwindow {
 
+// The desktop's "no wallpaper" is a stored value; the title shows it in the user's language.
 inline QString WallpaperTitle(const std::string& wallpaper) {
-    return QCoreApplication::translate("mainwindow::TWallPaperForm", "現在の壁紙  %1")  // two spaces
-        .arg(QString::fromStdString(wallpaper));
-}
-
-// The desktop's "no wallpaper" as the window shows it.
-inline QString NoWallpaperText() {
     static_assert(std::string_view(platform::kNoWallpaper) == "(なし)");
-    return QCoreApplication::translate("mainwindow::TWallPaperForm", "(なし)");
+    const QString shown = wallpaper == platform::kNoWallpaper
+                              ? QCoreApplication::translate("mainwindow::TWallPaperForm", "(なし)")
+                              : QString::fromStdString(wallpaper);
+    return QCoreApplication::translate("mainwindow::TWallPaperForm", "現在の壁紙  %1")
+        .arg(shown);  // two spaces
 }
 
 }  // namespace mainwindow
