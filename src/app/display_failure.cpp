@@ -71,11 +71,13 @@ std::string NoDisplayMessage(const std::string& display, const std::string& wayl
     if (!firstPlatform.empty() && firstPlatform != "xcb" && firstPlatform != "wayland")
         return "表示先「" + platform + "」を開けません（QT_QPA_PLATFORM または -platform の値）。";
     if (!display.empty())
-        return "ディスプレイ「" + display + "」に接続できません。X サーバーが動いているか、DISPLAY の値を確かめてください。";
+        return "ディスプレイ「" + display +
+               "」に接続できません。X サーバーが動いているか、DISPLAY の値を確かめてください。";
     if (!waylandDisplay.empty())
-        return "ディスプレイに接続できません（DISPLAY が設定されておらず、Wayland ディスプレイ「" + waylandDisplay +
-               "」も開けません）。";
-    return "ディスプレイがありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）。デスクトップのセッションの中で起動してください。";
+        return "ディスプレイに接続できません（DISPLAY が設定されておらず、Wayland ディスプレイ「" +
+               waylandDisplay + "」も開けません）。";
+    return "ディスプレイがありません（DISPLAY も WAYLAND_DISPLAY "
+           "も設定されていません）。デスクトップのセッションの中で起動してください。";
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ ProgramRun RunProgram(const QString& configHome, const QStringList& arguments,
     environment.remove("QT_QPA_PLATFORM");
     environment.insert("XDG_CONFIG_HOME", configHome);
     environment.insert("XDG_RUNTIME_DIR", configHome);  // as a session has it
-    for (const QString& variable : variables) environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    for (const QString& variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     process.setProcessEnvironment(environment);
     process.start(KELVANE_PROGRAM, arguments);
     if (!process.waitForFinished(30000)) {

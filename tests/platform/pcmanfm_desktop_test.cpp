@@ -220,7 +220,8 @@ TEST_F(PcmanfmDesktopTest, BeforeOurFirstApplyTheDesktopsOwnModeHolds) {
         int tile;
         int style;
     };
-    const Case cases[] = {{"stretch", 0, 2}, {"tile", 1, 0}, {"fit", 0, 6}, {"zoom", 0, 10}, {"center", 0, 0}};
+    const Case cases[] = {
+        {"stretch", 0, 2}, {"tile", 1, 0}, {"fit", 0, 6}, {"zoom", 0, 10}, {"center", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         QSettings settings(QString::fromStdString(desktop.SettingsPath()), QSettings::IniFormat);
