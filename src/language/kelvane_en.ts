@@ -49,6 +49,25 @@
     </message>
 </context>
 <context>
+    <name>DisplayFailure</name>
+    <message>
+        <source>表示先「%1」を開けません（QT_QPA_PLATFORM または -platform の値）。</source>
+        <translation>Cannot open the display platform “%1” (the value of QT_QPA_PLATFORM or -platform).</translation>
+    </message>
+    <message>
+        <source>ディスプレイ「%1」に接続できません。X サーバーが動いているか、DISPLAY の値を確かめてください。</source>
+        <translation>Cannot connect to the display “%1”. Check that the X server runs and that DISPLAY is right.</translation>
+    </message>
+    <message>
+        <source>ディスプレイに接続できません（DISPLAY が設定されておらず、Wayland ディスプレイ「%1」も開けません）。</source>
+        <translation>Cannot connect to a display (DISPLAY is not set, and the Wayland display “%1” cannot be opened either).</translation>
+    </message>
+    <message>
+        <source>ディスプレイがありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）。デスクトップのセッションの中で起動してください。</source>
+        <translation>There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set). Start Kelvane inside a desktop session.</translation>
+    </message>
+</context>
+<context>
     <name>OutsideMessage</name>
     <message>
         <source>X ディスプレイ %1 に接続できません</source>

@@ -17,6 +17,15 @@ Language ChooseLanguage(const QStringList& uiLanguages) {
     return Language::Japanese;
 }
 
+QString TranslatedBeforeApplication(const char* context, const char* source) {
+    static QTranslator english;
+    static const bool loaded =
+        ChooseLanguage(QLocale::system().uiLanguages()) == Language::English &&
+        (InitTranslations(), english.load(QStringLiteral(":/translations/kelvane_en.qm")));
+    const QString translated = loaded ? english.translate(context, source) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(source) : translated;
+}
+
 Translation::Translation() {
     if (ChooseLanguage(QLocale::system().uiLanguages()) != Language::English) return;
     InitTranslations();

@@ -31,4 +31,8 @@ private:
     QTranslator english_;
 };
 
+// One text in the locale's language before the application object exists (Qt's translation
+// needs one): `source`, marked with QT_TRANSLATE_NOOP(context, ...), or its English.
+QString TranslatedBeforeApplication(const char* context, const char* source);
+
 }  // namespace language

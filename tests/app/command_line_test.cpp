@@ -195,6 +195,7 @@ TEST(CommandLine, TheProgramSpeaksTheLocalesLanguage) {
         QString help;
         QString bogus;
         QString refused;
+        QString noDisplay;  // a start without any display
     } cases[] = {
         {"English", "en_US.UTF-8", "",
          "Usage: " KELVANE_PROGRAM " [options]\n"
@@ -205,9 +206,12 @@ TEST(CommandLine, TheProgramSpeaksTheLocalesLanguage) {
          "  -v, --version         Show the version.\n"
          "  --autostart <on|off>  Start at login or not (on or off).\n",
          "kelvane: Unknown option: --bogus\n\nUsage: ",
-         "kelvane: Cannot write the start-at-login entry: " + entry + "\n"},
+         "kelvane: Cannot write the start-at-login entry: " + entry + "\n",
+         "kelvane: There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set). Start Kelvane inside a "
+         "desktop session.\n"},
         {"LANGUAGE=en on a French locale", "fr_FR.UTF-8", "en", "Usage: " KELVANE_PROGRAM " [options]\n",
-         "kelvane: Unknown option: --bogus\n", "kelvane: Cannot write the start-at-login entry: "},
+         "kelvane: Unknown option: --bogus\n",
+         "kelvane: Cannot write the start-at-login entry: ", "kelvane: There is no display"},
         {"Japanese", "ja_JP.UTF-8", "",
          "使い方: " KELVANE_PROGRAM " [オプション]\n"
          "デスクトップの壁紙を取り替える常駐プログラム。引数なしで起動すると通知領域に常駐します。\n\n"
@@ -216,11 +220,13 @@ TEST(CommandLine, TheProgramSpeaksTheLocalesLanguage) {
          "  -v, --version         バージョンを表示します。\n"
          "  --autostart <on|off>  ログイン時に自動起動するかどうかを設定します (on または off)。\n",
          "kelvane: 不明なオプションです: --bogus\n\n使い方: ",
-         "kelvane: 自動起動の設定ファイルを書き込めません: " + entry + "\n"},
+         "kelvane: 自動起動の設定ファイルを書き込めません: " + entry + "\n",
+         "kelvane: ディスプレイがありません（DISPLAY も WAYLAND_DISPLAY "
+         "も設定されていません）。デスクトップのセッションの中で起動してください。\n"},
         {"French", "fr_FR.UTF-8", "", "使い方: ", "kelvane: 不明なオプションです: --bogus\n",
-         "kelvane: 自動起動の設定ファイルを書き込めません: "},
+         "kelvane: 自動起動の設定ファイルを書き込めません: ", "kelvane: ディスプレイがありません"},
         {"C", "C.UTF-8", "", "使い方: ", "kelvane: 不明なオプションです: --bogus\n",
-         "kelvane: 自動起動の設定ファイルを書き込めません: "},
+         "kelvane: 自動起動の設定ファイルを書き込めません: ", "kelvane: ディスプレイがありません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +244,9 @@ TEST(CommandLine, TheProgramSpeaksTheLocalesLanguage) {
         const ProgramRun refused = run({"--autostart", "on"});
         EXPECT_EQ(refused.status, 1);
         EXPECT_TRUE(refused.err.startsWith(c.refused)) << refused.err.toStdString();
+        const ProgramRun noDisplay = run({});
+        EXPECT_EQ(noDisplay.status, 1);
+        EXPECT_TRUE(noDisplay.err.startsWith(c.noDisplay)) << noDisplay.err.toStdString();
     }
     QFile::setPermissions(autostart, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
