@@ -68,6 +68,8 @@ public:
 
     // The value of KELVANE_DESKTOP for the next start ("x11" unless set).
     std::string desktopBackend = "x11";
+    // The value of LANG for the next start (the program's language follows it).
+    std::string locale = "ja_JP.UTF-8";
 
     // Starts the program and waits until its main window is mapped; false when it is not.
     bool Start();
