@@ -39,7 +39,9 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }
 
 std::string FolderReadMessage(const std::string& folder) {
-    return "フォルダ " + folder + " を読み込めません";
+    return QCoreApplication::translate("components::TFileListBoxEx", "フォルダ %1 を読み込めません")
+        .arg(QString::fromStdString(folder))
+        .toStdString();
 }
 
 // Names ignoring case in the user's locale. Names that the collation holds equal ("a.jpg",

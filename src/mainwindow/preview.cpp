@@ -156,8 +156,7 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
     // its text, and the caller's error report shows the message.
     const imaging::PreviewRender preview = MakePreview(path, settings, desktopColour);
 
-    LbFileSource->setText(
-        QStringLiteral("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
+    LbFileSource->setText(tr("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
     LbFileSource->adjustSize();  // the label grows with its text
     Image1->SetPicture(preview.image);
 
@@ -201,11 +200,15 @@ void TWallPaperForm::sbBackBmpLoadClick() {
 
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(chosen), error);
-    if (error) throw std::runtime_error("ファイル " + chosen + " の大きさを読み取れません");
+    if (error)
+        throw std::runtime_error(
+            tr("ファイル %1 の大きさを読み取れません").arg(QString::fromStdString(chosen)).toStdString());
 
     if (bytes > kMaxBackBmpBytes) {
-        env_.messages.Show("エラー", "200,000 バイトより大きいBMPファイルは読み込むことができません！",
-                           platform::MessageKind::Error);
+        env_.messages.Show(
+            tr("エラー").toStdString(),
+            tr("200,000 バイトより大きいBMPファイルは読み込むことができません！").toStdString(),
+            platform::MessageKind::Error);
     } else {
         // Read the picture before taking its path: a file that is no BMP leaves the background,
         // its path and the dialog's folder as they were, so it is never saved as the background.

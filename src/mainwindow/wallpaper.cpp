@@ -86,7 +86,7 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     WallFileName = path;
     WallIndex = FileListBoxEx1->ItemIndex();
     applying.ShowNormalCursor();
-    setWindowTitle(QString::fromStdString(kTitlePrefix + render.target));
+    setWindowTitle(WallpaperTitle(render.target));
     try {
         env_.desktop.SetDeskWallpaper(render.target);
     } catch (...) {
@@ -121,7 +121,7 @@ void TWallPaperForm::sbNoPaperClick() {
     env_.desktop.WriteDesktopValue("WallpaperStyle", std::to_string(removal.wallpaperStyle));
     env_.desktop.WriteDesktopValue("Wallpaper", platform::kNoWallpaper);
     env_.desktop.BroadcastChange();
-    setWindowTitle(QString::fromStdString(std::string(kTitlePrefix) + platform::kNoWallpaper));
+    setWindowTitle(WallpaperTitle(platform::kNoWallpaper));
     try {
         env_.desktop.SetDeskWallpaper("");
     } catch (...) {

@@ -211,9 +211,11 @@ pid_t ProgramSession::Spawn() const {
         setenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit().constData(), 1);
         setenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit().constData(), 1);
         setenv("KELVANE_DESKTOP", desktopBackend.c_str(), 1);
-        setenv("LANG", "ja_JP.UTF-8", 1);
+        setenv("LANG", locale.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        unsetenv("LANGUAGE");
         unsetenv("QT_QPA_PLATFORMTHEME");
         // The session's private bus, or none at all (and none autolaunched).
         setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.empty() ? "disabled:" : busAddress_.c_str(), 1);
@@ -288,8 +290,9 @@ int ProgramSession::WaitForExit(int timeoutMs) {
 }
 
 std::string ProgramSession::MainWindow() const {
-    // The main window's title always names "現在の壁紙", or is the layout's caption before start-up.
-    return FindWindow("現在の壁紙|壁紙を取り替える");
+    // The main window's title always names "現在の壁紙", or is the layout's caption before start-up
+    // (in English under an English locale).
+    return FindWindow("現在の壁紙|壁紙を取り替える|^Current wallpaper|^Change the Wallpaper$");
 }
 
 std::string ProgramSession::FindWindow(const std::string& titlePattern) const {

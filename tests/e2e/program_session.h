@@ -75,6 +75,8 @@ public:
 
     // The value of KELVANE_DESKTOP for the next start ("x11" unless set).
     std::string desktopBackend = "x11";
+    // The value of LANG for the next start (the program's language follows it).
+    std::string locale = "ja_JP.UTF-8";
     // When set, the next start writes its timing lines (one per preview and apply, see
     // mainwindow/timing.h), with the rest of its standard error, to this file.
     std::string timingLog;
