@@ -1,6 +1,7 @@
 #include "components/file_list_box_ex.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLocale>
