@@ -292,7 +292,7 @@ int ProgramSession::WaitForExit(int timeoutMs) {
 std::string ProgramSession::MainWindow() const {
     // The main window's title always names "現在の壁紙", or is the layout's caption before start-up
     // (in English under an English locale).
-    return FindWindow("現在の壁紙|壁紙を取り替える|^Current wallpaper|^Change the Wallpaper$");
+    return FindWindow("現在の壁紙|壁紙を取り替える|^Current wallpaper|^Wallpaper Changer$");
 }
 
 std::string ProgramSession::FindWindow(const std::string& titlePattern) const {

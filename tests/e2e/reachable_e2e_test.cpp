@@ -136,9 +136,8 @@ TEST(EnglishLocale, TheWindowAndTheExportedMenuAreInEnglish) {
     ASSERT_TRUE(WaitUntil([&] { return !RegisteredItems(session).empty(); })) << "no item with the watcher";
     const Menu menu = ItemMenu(session);
     ASSERT_FALSE(menu.path.empty());
-    EXPECT_EQ(
-        Labels(Layout(session, menu)),
-        (std::vector<std::string>{"Show the _Window", "_Refresh the File List", "_About Kelvane", "E_xit"}))
+    EXPECT_EQ(Labels(Layout(session, menu)),
+              (std::vector<std::string>{"Se_ttings", "_Refresh File List", "_About Kelvane", "E_xit"}))
         << Layout(session, menu);
     ASSERT_TRUE(ClickMenuItem(session, menu, "E_xit"));
     EXPECT_EQ(session.WaitForExit(), 0);
