@@ -12,6 +12,7 @@
 #include "platform/desktop/x11/desktop_window.h"
 #include "platform/desktop/x11/randr_monitors.h"
 #include "platform/desktop/x11/root_pixmap.h"
+#include "platform/session/long_work.h"
 
 // Xlib last: its macros (Bool, Status, None) would break the headers above.
 #include <X11/Xlib.h>
@@ -104,13 +105,18 @@ void X11RootDesktop::RefuseUnderAnotherDesktop() {
 }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
-    const imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
     const imaging::DisplayMode mode =
         DrawnDisplayMode({ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")});
     RootPixmapPublisher publisher(displayName_);
     const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
-    const imaging::Bitmap screen =
-        imaging::LayOutOnMonitors(picture, mode, layout.screen, layout.monitors, DesktopColour());
+    const imaging::Rgb colour = DesktopColour();
+    // A converted file of hundreds of megabytes (a large picture centred at its own size) takes
+    // seconds to read: the window goes on painting meanwhile.
+    imaging::Bitmap screen;
+    RunLongWork([&] {
+        const imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
+        screen = imaging::LayOutOnMonitors(picture, mode, layout.screen, layout.monitors, colour);
+    });
     publisher.Publish(screen, kOwnPixmapProperty);
     drawnFor_ = layout;
     ++ownRootChangesPending_;
