@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/autostart.h"
+#include "platform/program_paths.h"
 
 namespace app {
 namespace {
@@ -124,7 +125,8 @@ int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream
                 out << "Kelvane " << KELVANE_VERSION << '\n';
                 return 0;
             case CommandLineAction::AutostartOn:
-                platform::EnableAutostart(QCoreApplication::applicationFilePath().toStdString());
+                // The path's own bytes: Qt's decoded path of a folder whose name is no UTF-8 is empty.
+                platform::EnableAutostart(platform::RunningExecutablePath());
                 out << "ログイン時に自動起動します: " << platform::AutostartEntryPath() << '\n';
                 return 0;
             case CommandLineAction::AutostartOff:

@@ -148,8 +148,9 @@ void TWallPaperForm::ApplyImageSizeEnabling() {
     ckImageSize->setEnabled(rgDisp->ItemIndex() != static_cast<int>(imaging::DisplayMode::Stretch));
 }
 
+// Without a background picture (its file missing or damaged) there is nothing to fill the gaps with.
 void TWallPaperForm::ApplyBlankEnabling() {
-    ckBlank->setEnabled(FileExists(BackBmpFile) &&
+    ckBlank->setEnabled(FileExists(BackBmpFile) && !BackBitmap.Empty() &&
                         rgDisp->ItemIndex() == static_cast<int>(imaging::DisplayMode::Centre));
 }
 

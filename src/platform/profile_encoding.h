@@ -1,0 +1,25 @@
+#pragma once
+// The bytes of a profile file and the UTF-8 text that the profile rules work on. A file is UTF-8
+// unless it starts with a UTF-16 byte-order mark (as some editors save): then it is decoded for
+// reading (the mark becomes U+FEFF at the start of the text) and encoded back the same way, mark
+// included, when it is written. Pieces that are no text in their encoding become U+FFFD.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class ProfileEncoding { kUtf8, kUtf16LittleEndian, kUtf16BigEndian };
+
+struct ProfileBytesAsText {
+    std::string text;  // UTF-8
+    ProfileEncoding encoding = ProfileEncoding::kUtf8;
+};
+
+ProfileBytesAsText DecodeProfileBytes(std::string bytes);
+std::string EncodeProfileText(std::string text, ProfileEncoding encoding);
+
+// True when the bytes are well-formed UTF-8 (no overlong form, surrogate or value past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace platform
