@@ -1,6 +1,7 @@
 #include "platform/profile_encoding.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -75,7 +76,9 @@ char32_t NextUtf8(std::string_view text, std::size_t& at) {
     return c;
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+// Nothing when the bytes are no clean UTF-16 (an odd byte at the end, half of a surrogate pair).
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
     std::string text;
     text.reserve(bytes.size());
     const std::size_t units = bytes.size() / 2;
@@ -84,18 +87,18 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
         const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
         return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     };
+    const auto isLow = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
     for (std::size_t i = 0; i < units; ++i) {
         const char16_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && isLow(unit(i + 1))) {
             AppendUtf8(text, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendUtf8(text, kReplacement);  // half of a pair
+            return std::nullopt;
         } else {
             AppendUtf8(text, u);
         }
     }
-    if (bytes.size() % 2 != 0) AppendUtf8(text, kReplacement);  // a last odd byte
     return text;
 }
 
@@ -118,9 +121,12 @@ std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
 }  // namespace
 
 ProfileBytesAsText DecodeProfileBytes(std::string bytes) {
-    if (bytes.starts_with("\xFF\xFE"))
-        return {Utf16ToUtf8(bytes, false), ProfileEncoding::kUtf16LittleEndian};
-    if (bytes.starts_with("\xFE\xFF")) return {Utf16ToUtf8(bytes, true), ProfileEncoding::kUtf16BigEndian};
+    for (const bool bigEndian : {false, true}) {
+        if (!bytes.starts_with(bigEndian ? "\xFE\xFF" : "\xFF\xFE")) continue;
+        if (auto text = Utf16ToUtf8(bytes, bigEndian))
+            return {std::move(*text),
+                    bigEndian ? ProfileEncoding::kUtf16BigEndian : ProfileEncoding::kUtf16LittleEndian};
+    }
     return {std::move(bytes), ProfileEncoding::kUtf8};
 }
 
