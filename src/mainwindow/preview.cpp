@@ -148,9 +148,10 @@ void TWallPaperForm::ApplyImageSizeEnabling() {
     ckImageSize->setEnabled(rgDisp->ItemIndex() != static_cast<int>(imaging::DisplayMode::Stretch));
 }
 
-// Without a background picture (its file missing or damaged) there is nothing to fill the gaps with.
+// A background that could not be read at start-up gives nothing to fill the gaps with: gap filling
+// stays off (the user's tick stays) until a background is chosen.
 void TWallPaperForm::ApplyBlankEnabling() {
-    ckBlank->setEnabled(FileExists(BackBmpFile) && !BackBitmap.Empty() &&
+    ckBlank->setEnabled(FileExists(BackBmpFile) && !backgroundDamaged_ &&
                         rgDisp->ItemIndex() == static_cast<int>(imaging::DisplayMode::Centre));
 }
 
@@ -189,6 +190,7 @@ void TWallPaperForm::sbBackBmpLoadClick() {
         BackBmpFile = chosen;
         BackDialogFolder = FolderPart(chosen);
         BackBitmap = std::move(loaded);
+        backgroundDamaged_ = false;
     }
     ApplyBlankEnabling();
     if (GapFillActive()) ShowPreview(SelectedPath());

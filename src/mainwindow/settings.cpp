@@ -90,13 +90,14 @@ void TWallPaperForm::LoadSettings() {
     if (BackBmpFile.empty()) BackBmpFile = kDefaultBackBmp;
     if (FileExists(BackBmpFile)) {
         BackDialogFolder = FolderPart(BackBmpFile);
-        // A damaged background is reported and leaves the background empty, which keeps gap
-        // filling off; the other keys still load, so that the next save keeps them (stopping here
-        // would save the controls' layout values over the user's settings).
+        // A damaged background is reported and turns gap filling off; the other keys still load, so that the
+        // next save keeps them (stopping here would save the controls' layout values over the user's
+        // settings).
         try {
             BackBitmap = imaging::ReadBmpFile(BackBmpFile);
         } catch (const std::exception& error) {
             BackBitmap = imaging::Bitmap();
+            backgroundDamaged_ = true;
             ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error.what());
         }
     }
