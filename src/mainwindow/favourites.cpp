@@ -68,7 +68,8 @@ void TWallPaperForm::ComboBox1Change() {
     ComboBox1->setCurrentIndex(0);
 
     if (!FileExists(path)) {
-        env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()), path + " は存在しません！",
+        env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()),
+                           tr("%1 は存在しません！").arg(DisplayPath(path)).toStdString(),
                            platform::MessageKind::Warning);
         return;
     }
