@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "support/x_session.h"
@@ -78,13 +79,16 @@ PrivateBus::~PrivateBus() {
     if (daemon_ > 0) StopProcess(daemon_);
 }
 
-SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height)
+SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height, bool bar)
     : runtimeFolder_(runtimeFolder) {
     std::filesystem::create_directories(runtimeFolder_);
     ::chmod(runtimeFolder_.c_str(), 0700);
     const std::string config = runtimeFolder_ + "/sway.conf";
     std::ofstream(config) << "output HEADLESS-1 resolution " << width << "x" << height << " position 0,0\n"
                           << "default_border none\n";
+    if (bar)
+        std::ofstream(config, std::ios::app) << "bar {\n  position top\n  tray_output *\n  status_command "
+                                                "while :; do echo; sleep 60; done\n}\n";
     ::setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
     ::setenv("WLR_BACKENDS", "headless", 1);
     ::setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
@@ -107,6 +111,11 @@ SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height
 
 SwaySession::~SwaySession() {
     if (sway_ > 0) StopProcess(sway_);
+}
+
+std::string SwaySession::Log() const {
+    std::ifstream in(runtimeFolder_ + "/sway.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool SwaySession::Screenshot(const std::string& pngPath) const {
