@@ -336,7 +336,7 @@ The Kelvane developers</translation>
     </message>
     <message>
         <source>壁紙を取り替える</source>
-        <translation>Change the Wallpaper</translation>
+        <translation>Wallpaper Changer</translation>
     </message>
     <message>
         <source>お気に入り画像リスト</source>
@@ -376,7 +376,7 @@ The Kelvane developers</translation>
     </message>
     <message>
         <source>起動時に壁紙を変更</source>
-        <translation>Change at start</translation>
+        <translation>Change at startup</translation>
     </message>
     <message>
         <source>隙間を埋める</source>
@@ -420,7 +420,7 @@ The Kelvane developers</translation>
     </message>
     <message>
         <source>隙間を埋める背景を読み込む</source>
-        <translation>Load the background that fills the gaps</translation>
+        <translation>Load the background for the gaps</translation>
     </message>
     <message>
         <source>壁紙を消す</source>
@@ -436,11 +436,11 @@ The Kelvane developers</translation>
     </message>
     <message>
         <source>設定画面(&amp;T)</source>
-        <translation>Show the &amp;Window</translation>
+        <translation>Se&amp;ttings</translation>
     </message>
     <message>
         <source>ファイルリスト更新(&amp;R)</source>
-        <translation>&amp;Refresh the File List</translation>
+        <translation>&amp;Refresh File List</translation>
     </message>
     <message>
         <source>バージョン(&amp;A)</source>
@@ -452,7 +452,7 @@ The Kelvane developers</translation>
     </message>
     <message>
         <source>リストから削除する(&amp;D)</source>
-        <translation>&amp;Delete from the List</translation>
+        <translation>&amp;Delete from List</translation>
     </message>
     <message>
         <source>通知領域が見つからないため、通常のウィンドウとして動いています。通知領域が現れるとアイコンがそこに入ります。</source>

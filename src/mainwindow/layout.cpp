@@ -27,6 +27,7 @@
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
+#include "platform/long_work.h"
 
 // The icons live in the library's resources; a static library needs them registered by hand.
 static void InitKelvaneResources() { Q_INIT_RESOURCE(kelvane); }
@@ -300,10 +301,11 @@ void TWallPaperForm::WireHandlers() {
             Guarded([this] { ShellTreeView1Change(); });
         }
     };
-    // Handlers held while the list waited for a long reading run once the folder change is done.
+    // Handlers held while a step waited for long work (a folder reading, a large picture) run
+    // once that step is done.
     connect(
-        FileListBoxEx1, &components::TFileListBoxEx::ReadingEnded, this, [this] { RunHeldHandlers(); },
-        Qt::QueuedConnection);
+        &platform::LongWorkWaits::Instance(), &platform::LongWorkWaits::Ended, this,
+        [this] { RunHeldHandlers(); }, Qt::QueuedConnection);
     connect(FileListBoxEx1, &components::TFileListBoxEx::Click, this,
             guarded(&TWallPaperForm::FileListBoxEx1Click));
     connect(FileListBoxEx1, &components::TFileListBoxEx::DblClick, this,

@@ -22,6 +22,7 @@
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
+#include "platform/long_work.h"
 #include "platform/message_sink.h"
 #include "platform/taskbar_hints.h"
 
@@ -195,7 +196,7 @@ bool TWallPaperForm::FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifi
 }
 
 void TWallPaperForm::Guarded(const std::function<void()>& handler) {
-    if (FileListBoxEx1 != nullptr && FileListBoxEx1->Reading()) {
+    if (platform::LongWorkRunning()) {
         heldHandlers_.push_back(handler);
         return;
     }

@@ -73,9 +73,12 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     // The picture just previewed is not read again while the file is unchanged.
     const std::optional<FileStamp> stamp = StampOf(path);
     const auto decoded = stamp ? Prefetcher().Decoded(path, *stamp) : nullptr;
-    const imaging::WallpaperRender render =
-        decoded ? imaging::RenderWallpaperFrom(*decoded, path, env_.paths.ConvertedWallpaper(), settings)
-                : imaging::RenderWallpaper(path, env_.paths.ConvertedWallpaper(), settings);
+    const std::string converted = env_.paths.ConvertedWallpaper();
+    imaging::WallpaperRender render;
+    RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
+        render = decoded ? imaging::RenderWallpaperFrom(*decoded, path, converted, away)
+                         : imaging::RenderWallpaper(path, converted, away);
+    });
     DirectBmp = render.direct;
 
     const std::string previousWallFileName = WallFileName;

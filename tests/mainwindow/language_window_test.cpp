@@ -110,7 +110,8 @@ TEST_F(LanguageWindowTest, EveryControlAndMenuShowsTheLocalesText) {
          "中央に表示|並べて表示|拡大して表示", "Centred|Tiled|Stretched"},
         {"ckImageSize", [&] { return form.ckImageSize->text(); }, "画像サイズ補正", "Fit to screen"},
         {"ckRandomShow", [&] { return form.ckRandomShow->text(); }, "ランダム表示", "Random"},
-        {"ckStartImage", [&] { return form.ckStartImage->text(); }, "起動時に壁紙を変更", "Change at start"},
+        {"ckStartImage", [&] { return form.ckStartImage->text(); }, "起動時に壁紙を変更",
+         "Change at startup"},
         {"ckBlank", [&] { return form.ckBlank->text(); }, "隙間を埋める", "Fill the gaps"},
         {"rgAutoChange",
          [&] {
@@ -129,13 +130,13 @@ TEST_F(LanguageWindowTest, EveryControlAndMenuShowsTheLocalesText) {
                  .join('|');
          },
          "前のファイル|次のファイル|お気に入り画像の追加|隙間を埋める背景を読み込む|壁紙を消す|常駐終了",
-         "Previous file|Next file|Add to favourites|Load the background that fills the gaps|Remove the "
+         "Previous file|Next file|Add to favourites|Load the background for the gaps|Remove the "
          "wallpaper|Exit Kelvane"},
         {"tray menu", [&] { return actions(form.PopupMenu1); },
          "設定画面(&T)|ファイルリスト更新(&R)|バージョン(&A)|終了(&X)",
-         "Show the &Window|&Refresh the File List|&About Kelvane|E&xit"},
+         "Se&ttings|&Refresh File List|&About Kelvane|E&xit"},
         {"favourites menu", [&] { return actions(form.PopupMenu2); }, "リストから削除する(&D)",
-         "&Delete from the List"},
+         "&Delete from List"},
         {"tray tip", [&] { return notificationArea.LastCall().data.Tip(); }, "壁紙変更", "Wallpaper changer"},
         {"no-tray notice", [&] { return form.LbNoTrayNotice->text(); },
          "通知領域が見つからないため、通常のウィンドウとして動いています。通知領域が現れるとアイコンがそこに"

@@ -4,9 +4,10 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_part.h"
 #include "imaging/geometry/wallpaper_layout.h"
 #include "platform/desktop_detection.h"
+#include "platform/long_work.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
 #include "platform/x11/desktop_window.h"
@@ -104,13 +105,26 @@ void X11RootDesktop::RefuseUnderAnotherDesktop() {
 }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
-    const imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
     const imaging::DisplayMode mode =
         DrawnDisplayMode({ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")});
     RootPixmapPublisher publisher(displayName_);
     const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
-    const imaging::Bitmap screen =
-        imaging::LayOutOnMonitors(picture, mode, layout.screen, layout.monitors, DesktopColour());
+    const imaging::Rgb colour = DesktopColour();
+    // A converted file of hundreds of megabytes (a large picture centred at its own size) is read
+    // only where the monitors show it, and away from the window (a stretch needs all of it).
+    imaging::Bitmap screen;
+    RunLongWork([&] {
+        if (bmpPath.empty()) {
+            screen =
+                imaging::LayOutOnMonitors(imaging::Bitmap(), mode, layout.screen, layout.monitors, colour);
+            return;
+        }
+        const imaging::BmpPart part = imaging::ReadBmpFilePart(bmpPath, [&](imaging::Size whole) {
+            return imaging::ShownPart(whole, mode, layout.screen, layout.monitors);
+        });
+        screen = imaging::LayOutPartOnMonitors(part.pixels, part.shown, part.whole, mode, layout.screen,
+                                               layout.monitors, colour);
+    });
     publisher.Publish(screen, kOwnPixmapProperty);
     drawnFor_ = layout;
     ++ownRootChangesPending_;
