@@ -247,6 +247,25 @@ std::optional<Window> FindWindow(const Desktop& desktop, const std::function<boo
     return std::nullopt;
 }
 
+bool operator==(const Window& a, const Window& b) { return a.title == b.title && a.frame == b.frame; }
+
+// The windows once the compositor has placed them all: every one has a size and two looks in a
+// row agree (a new window is listed before it is placed).
+std::vector<Window> SettledWindows(const Desktop& desktop) {
+    std::vector<Window> last;
+    WaitUntil(
+        [&] {
+            std::vector<Window> now = desktop.Windows();
+            const bool placed =
+                std::none_of(now.begin(), now.end(), [](const Window& w) { return w.frame.isEmpty(); });
+            const bool same = now == last;
+            last = std::move(now);
+            return placed && same;
+        },
+        kDeadlineMs);
+    return last;
+}
+
 bool ShowsColour(const std::string& pngPath, int x, int y, imaging::Rgb expected) {
     const QImage image(QString::fromStdString(pngPath));
     if (image.isNull()) return false;
@@ -326,21 +345,19 @@ TEST_P(WaylandClient, StartsInTheTrayAppliesAndOpensItsMenuOnTheScreenWithoutLos
     // A host that draws no menu asks for ours. Where the pointer was once in our window (a click
     // in the picture list) and has left for the host's icon, the menu opens in the middle of the
     // main window, not at that old spot.
-    const Window main = *FindWindow(*desktop, isMain);
+    const std::vector<Window> before = SettledWindows(*desktop);
+    const auto mainAt = std::find_if(before.begin(), before.end(), isMain);
+    ASSERT_NE(mainAt, before.end());
+    const Window main = *mainAt;
     const bool clicked =
         desktop->ClickAndMove(main.frame.left() + 30, main.frame.bottom() - 30, kWidth - 100, 10);
-    const std::vector<Window> before = desktop->Windows();
     Call(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu",
          "-- " + std::to_string(kWidth - 100) + " 10");
     std::optional<Window> opened;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            for (const Window& window : desktop->Windows()) {
-                const bool known = std::any_of(before.begin(), before.end(), [&](const Window& old) {
-                    return old.title == window.title && old.frame == window.frame;
-                });
-                if (!known) opened = window;
-            }
+            for (const Window& window : SettledWindows(*desktop))
+                if (std::find(before.begin(), before.end(), window) == before.end()) opened = window;
             return opened.has_value();
         },
         kDeadlineMs))
