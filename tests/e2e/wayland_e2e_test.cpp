@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "dbus_menu_text.h"
 #include "imaging/bitmap.h"
 #include "imaging/codecs/bmp_writer.h"
 #include "program_session.h"
@@ -35,6 +36,10 @@
 
 namespace {
 
+using testsupport::CommandOutput;
+using testsupport::MenuItemId;
+using testsupport::MenuLabels;
+using testsupport::Quoted;
 using testsupport::WaitUntil;
 
 constexpr int kWidth = 1024;
@@ -44,16 +49,6 @@ constexpr imaging::Rgb kRed{220, 30, 30};
 const char* const kProgram = KELVANE_BINARY_DIR "/src/app/kelvane";
 const std::vector<std::string> kMenuLabels = {"設定画面(_T)", "ファイルリスト更新(_R)", "バージョン(_A)",
                                               "終了(_X)"};
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
-}
 
 struct Window {
     std::string title;
@@ -125,7 +120,7 @@ private:
         return folder;
     }
     std::string Swaymsg(const std::string& type) const {
-        return Output("SWAYSOCK='" + sway_.Socket() + "' swaymsg -r -t " + type + " 2>/dev/null");
+        return CommandOutput("SWAYSOCK='" + sway_.Socket() + "' swaymsg -r -t " + type + " 2>/dev/null");
     }
     testsupport::PrivateBus bus_;
     testsupport::SwaySession sway_;
@@ -182,20 +177,8 @@ private:
 
 std::string Call(const std::string& dest, const std::string& path, const std::string& method,
                  const std::string& arguments) {
-    return Output("gdbus call --session --dest '" + dest + "' --object-path '" + path + "' --method " +
-                  method + " " + arguments + " 2>&1");
-}
-
-// The texts between single quotes, in order.
-std::vector<std::string> Quoted(const std::string& text) {
-    std::vector<std::string> found;
-    for (size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 1)) {
-        const size_t end = text.find('\'', at + 1);
-        if (end == std::string::npos) break;
-        found.push_back(text.substr(at + 1, end - at - 1));
-        at = end;
-    }
-    return found;
+    return CommandOutput("gdbus call --session --dest '" + dest + "' --object-path '" + path + "' --method " +
+                         method + " " + arguments + " 2>&1");
 }
 
 // The bus name of the first item registered with the watcher ("" when none).
@@ -219,26 +202,12 @@ std::string Layout(const std::string& service, const std::string& menu) {
     return Call(service, menu, "com.canonical.dbusmenu.GetLayout", "-- 0 -1 '@as []'");
 }
 
-std::vector<std::string> Labels(const std::string& layout) {
-    std::vector<std::string> labels;
-    const std::string key = "'label': <'";
-    for (size_t at = layout.find(key); at != std::string::npos; at = layout.find(key, at + 1)) {
-        const size_t start = at + key.size();
-        labels.push_back(layout.substr(start, layout.find('\'', start) - start));
-    }
-    return labels;
-}
-
 // Sends "clicked" to the item with that label, as a host that draws the menu does.
 bool ClickMenuItem(const std::string& service, const std::string& menu, const std::string& label) {
-    const std::string layout = Layout(service, menu);
-    const size_t at = layout.find("'label': <'" + label + "'>");
-    const size_t item =
-        at == std::string::npos ? std::string::npos : layout.rfind("(", layout.rfind("{", at));
-    if (item == std::string::npos) return false;
-    const std::string id = std::to_string(std::stoi(layout.substr(item + 1)));
-    return Call(service, menu, "com.canonical.dbusmenu.Event", "-- " + id + " clicked '<int32 0>' 0")
-               .find("Error") == std::string::npos;
+    const std::string id = MenuItemId(Layout(service, menu), label);
+    return !id.empty() &&
+           Call(service, menu, "com.canonical.dbusmenu.Event", "-- " + id + " clicked '<int32 0>' 0")
+                   .find("Error") == std::string::npos;
 }
 
 std::optional<Window> FindWindow(const Desktop& desktop, const std::function<bool(const Window&)>& wanted) {
@@ -341,7 +310,7 @@ TEST_P(WaylandClient, StartsInTheTrayAppliesAndOpensItsMenuOnTheScreenWithoutLos
 
     // The exported menu.
     const std::string menu = MenuPath(item);
-    EXPECT_EQ(Labels(Layout(item, menu)), kMenuLabels);
+    EXPECT_EQ(MenuLabels(Layout(item, menu)), kMenuLabels);
     // A host that draws no menu asks for ours. Where the pointer was once in our window (a click
     // in the picture list) and has left for the host's icon, the menu opens in the middle of the
     // main window, not at that old spot.

@@ -14,6 +14,9 @@ namespace testsupport {
 pid_t SpawnProcess(const std::vector<std::string>& argv, const std::string& logFile = "",
                    const std::string& folder = "");
 
+// Runs a shell command with the test's environment; what it printed on standard output.
+std::string CommandOutput(const std::string& command);
+
 // A dbus-daemon of the test's own; Address() is empty when it could not start.
 class PrivateBus {
 public:

@@ -26,16 +26,6 @@ bool WaitFor(const auto& condition) {
     return condition();
 }
 
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
-}
-
 pid_t StartBus(const std::string& configOrType, const std::string& socket, const std::string& log) {
     const pid_t bus = SpawnProcess(
         {"dbus-daemon", configOrType, "--address=unix:path=" + socket, "--nofork", "--nopidfile"}, log);
@@ -120,7 +110,7 @@ GnomeShellSession::~GnomeShellSession() {
 
 std::optional<std::string> GnomeShellSession::Eval(const std::string& script) const {
     // The script holds no single quote; gdbus prints (true, 'RESULT').
-    const std::string reply = Output(
+    const std::string reply = CommandOutput(
         "gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method "
         "org.gnome.Shell.Eval '" +
         script + "' 2>/dev/null");
@@ -131,7 +121,7 @@ std::optional<std::string> GnomeShellSession::Eval(const std::string& script) co
 }
 
 bool GnomeShellSession::Screenshot(const std::string& pngPath) const {
-    return Output(
+    return CommandOutput(
                "gdbus call --session --dest org.gnome.Shell.Screenshot --object-path "
                "/org/gnome/Shell/Screenshot --method org.gnome.Shell.Screenshot.Screenshot false false '" +
                pngPath + "' 2>/dev/null")
