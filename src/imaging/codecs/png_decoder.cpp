@@ -38,7 +38,7 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
 const char* DamageOfChunkFrame(std::span<const std::uint8_t> file) {
     constexpr std::uint8_t kIendChunk[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
     std::uint64_t at = kPngSignatureBytes;
-    while (file.size() - at >= 12) {
+    while (file.size() >= at && file.size() - at >= 12) {
         const std::uint8_t* chunk = file.data() + at;
         if (std::memcmp(chunk + 4, "IEND", 4) == 0) {
             if (std::memcmp(chunk, kIendChunk, sizeof kIendChunk) != 0 || file.size() - at != 12) {
