@@ -45,8 +45,8 @@ ImagingError::ImagingError(Phrase reason) : ImagingError(messages::kReasonAlone,
 Phrase LibraryReason(std::string_view library, std::string_view text, const std::string& file,
                      const char* phrase) {
     if (!text.empty()) {
-        std::fprintf(stderr, "kelvane: %.*s: %.*s (%s)\n", static_cast<int>(library.size()), library.data(),
-                     static_cast<int>(text.size()), text.data(), file.c_str());
+        std::fprintf(stderr, "%.*s: %s: %.*s\n", static_cast<int>(library.size()), library.data(),
+                     file.c_str(), static_cast<int>(text.size()), text.data());
     }
     return Phrase{phrase, {}};
 }

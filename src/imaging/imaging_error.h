@@ -49,7 +49,8 @@ private:
     Phrase reason_;
 };
 
-// Writes "kelvane: <library>: <text> (<file>)" to standard error and gives `phrase` as the reason.
+// Writes "<library>: <file>: <text>" to standard error (when there is a text) and gives `phrase`
+// as the reason.
 Phrase LibraryReason(std::string_view library, std::string_view text, const std::string& file,
                      const char* phrase);
 
