@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/display_failure.h"
 #include "app/outside_requests.h"
 #include "components/qt_notification_area.h"
 #include "mainwindow/error_report.h"
@@ -35,7 +36,10 @@ int main(int argc, char* argv[]) {
     // keeps what it once held: the resident memory of a program that runs for weeks would step
     // up by megabytes as the heap fragments.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // No display, or one that does not answer: a message naming it and exit status 1.
+    app::DisplayFailureReport displayFailure(argc, argv);
     QApplication application(argc, argv);
+    displayFailure.End();
     // A second start ends here, before the settings are read or a tray icon exists, once it has
     // asked the running copy to show its window.
     const platform::SingleInstance instance("TWallPaperForm");

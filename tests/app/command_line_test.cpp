@@ -123,14 +123,19 @@ struct ProgramRun {
     QString err;
 };
 
-// The real program, without a display, with its own configuration folder.
-ProgramRun RunProgram(const QString& configHome, const QStringList& arguments) {
+// The real program, without a display (unless `variables`, NAME=VALUE, name one), with its own
+// folders.
+ProgramRun RunProgram(const QString& configHome, const QStringList& arguments,
+                      const QStringList& variables = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
     environment.insert("XDG_CONFIG_HOME", configHome);
+    environment.insert("XDG_RUNTIME_DIR", configHome);  // as a session has it
+    for (const QString& variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     process.setProcessEnvironment(environment);
     process.start(KELVANE_PROGRAM, arguments);
     if (!process.waitForFinished(30000)) {
@@ -172,6 +177,41 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
 
     // Nothing of the above touched the configuration folder.
     EXPECT_EQ(Entries(config.path()), QStringList());
+}
+
+// A display number that nothing serves: no socket and no lock file of an X server.
+QString DeadDisplay() {
+    for (int number = 97;; ++number) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
+
+TEST(CommandLine, WithoutADisplayTheProgramEndsWithAMessageNamingIt) {
+    Application();
+    QTemporaryDir config;
+    const QString dead = DeadDisplay();
+    const struct {
+        QStringList environment;
+        QStringList arguments;
+        QString named;
+    } cases[] = {
+        {{}, {}, "DISPLAY も WAYLAND_DISPLAY も設定されていません"},
+        {{"DISPLAY=" + dead}, {}, "ディスプレイ「" + dead + "」に接続できません"},
+        {{"WAYLAND_DISPLAY=wayland-nothing"}, {}, "Wayland ディスプレイ「wayland-nothing」"},
+        {{"DISPLAY=:0"}, {"-display", dead}, "ディスプレイ「" + dead + "」に接続できません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.environment + c.arguments).join(' ').toStdString());
+        const ProgramRun run = RunProgram(config.path(), c.arguments, c.environment);
+        EXPECT_EQ(run.status, 1) << "-1: it crashed or hung";
+        EXPECT_TRUE(run.err.startsWith("kelvane: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+        // Qt's own English lines are not shown beside it.
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST(CommandLine, AutostartOnAndOffWriteAndRemoveExactlyTheOneEntry) {
