@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "language/language.h"
+
 namespace app {
 namespace {
 
@@ -67,17 +69,31 @@ std::string ProgramName(const char* path) {
 // asked for (the -platform option, else $QT_QPA_PLATFORM); "" where nothing was given.
 std::string NoDisplayMessage(const std::string& display, const std::string& waylandDisplay,
                              const std::string& platform) {
+    const auto message = [](const char* text, const std::string& part = {}) {
+        const QString translated = language::TranslatedBeforeApplication("DisplayFailure", text);
+        return (part.empty() ? translated : translated.arg(QString::fromStdString(part))).toStdString();
+    };
     const std::string firstPlatform = platform.substr(0, platform.find(';'));
     if (!firstPlatform.empty() && firstPlatform != "xcb" && firstPlatform != "wayland")
-        return "表示先「" + platform + "」を開けません（QT_QPA_PLATFORM または -platform の値）。";
+        return message(
+            QT_TRANSLATE_NOOP("DisplayFailure",
+                              "表示先「%1」を開けません（QT_QPA_PLATFORM または -platform の値）。"),
+            platform);
     if (!display.empty())
-        return "ディスプレイ「" + display +
-               "」に接続できません。X サーバーが動いているか、DISPLAY の値を確かめてください。";
+        return message(
+            QT_TRANSLATE_NOOP("DisplayFailure",
+                              "ディスプレイ「%1」に接続できません。X サーバーが動いているか、DISPLAY "
+                              "の値を確かめてください。"),
+            display);
     if (!waylandDisplay.empty())
-        return "ディスプレイに接続できません（DISPLAY が設定されておらず、Wayland ディスプレイ「" +
-               waylandDisplay + "」も開けません）。";
-    return "ディスプレイがありません（DISPLAY も WAYLAND_DISPLAY "
-           "も設定されていません）。デスクトップのセッションの中で起動してください。";
+        return message(QT_TRANSLATE_NOOP("DisplayFailure",
+                                         "ディスプレイに接続できません（DISPLAY が設定されておらず、Wayland "
+                                         "ディスプレイ「%1」も開けません）。"),
+                       waylandDisplay);
+    return message(
+        QT_TRANSLATE_NOOP("DisplayFailure",
+                          "ディスプレイがありません（DISPLAY も WAYLAND_DISPLAY "
+                          "も設定されていません）。デスクトップのセッションの中で起動してください。"));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "app/display_failure.h"
 #include "app/outside_requests.h"
 #include "components/qt_notification_area.h"
+#include "language/language.h"
+#include "language/outside_messages.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/qt_message_sink.h"
 #include "mainwindow/system_environment.h"
@@ -40,6 +42,7 @@ int main(int argc, char* argv[]) {
     app::DisplayFailureReport displayFailure(argc, argv);
     QApplication application(argc, argv);
     displayFailure.End();
+    const language::Translation translation;
     // A second start ends here, before the settings are read or a tray icon exists, once it has
     // asked the running copy to show its window.
     const platform::SingleInstance instance("TWallPaperForm");
@@ -60,7 +63,8 @@ int main(int argc, char* argv[]) {
         desktop = platform::CreateDesktopService();
     } catch (const std::exception& error) {
         // An unknown or unusable desktop: its reason in the error box, like a missing notification area.
-        messages.Show(title, error.what(), platform::MessageKind::Error);
+        messages.Show(title, language::OutsideMessage(error.what()).toStdString(),
+                      platform::MessageKind::Error);
         return 1;
     }
     components::QtNotificationArea notificationArea;

@@ -124,6 +124,25 @@ bool Resident(const ProgramSession& session) {
 
 // --- StatusNotifierItem hosts -----------------------------------------------------------------
 
+// Under an English locale the real program's window and the menu it exports to the host are in
+// English, and the menu's commands still work.
+TEST(EnglishLocale, TheWindowAndTheExportedMenuAreInEnglish) {
+    ProgramSession session(TrayHost::XfcePanel, /*sessionBus=*/true);
+    session.locale = "en_US.UTF-8";
+    ASSERT_TRUE(session.Ok());
+    ASSERT_TRUE(session.Start());
+    EXPECT_EQ(session.WindowTitle(session.MainWindow()), "Current wallpaper  (none)");
+
+    ASSERT_TRUE(WaitUntil([&] { return !RegisteredItems(session).empty(); })) << "no item with the watcher";
+    const Menu menu = ItemMenu(session);
+    ASSERT_FALSE(menu.path.empty());
+    EXPECT_EQ(Labels(Layout(session, menu)),
+              (std::vector<std::string>{"Se_ttings", "_Refresh File List", "_About Kelvane", "E_xit"}))
+        << Layout(session, menu);
+    ASSERT_TRUE(ClickMenuItem(session, menu, "E_xit"));
+    EXPECT_EQ(session.WaitForExit(), 0);
+}
+
 struct SniCase {
     const char* name;
     TrayHost host;
