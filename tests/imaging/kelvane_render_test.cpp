@@ -161,8 +161,11 @@ TEST_F(KelvaneRenderTest, UsageNamesEveryFormatAndACutPictureIsRefused) {
         EXPECT_NE(help.out.find(format), std::string::npos) << format;
     }
     const auto bytes = samples::EncodeJpeg(samples::PhotoPattern(64, 48));
-    std::ofstream(F("cut.jpg"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
+    const std::size_t scan = std::string(bytes.begin(), bytes.end()).find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    std::ofstream(F("cut.jpg"), std::ios::binary)  // half way through the picture data
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(scan + (bytes.size() - scan) / 2));
     const Outcome cut = Run("wallpaper " + F("cut.jpg") + " " + F("x.bmp") + " --screen 10x10 --mode 0");
     EXPECT_EQ(cut.exitCode, 1);
     const std::string own = "kelvane-render: JPEG ファイル「" + F("cut.jpg") +
