@@ -263,8 +263,9 @@ private:
     void EnterNotificationArea();  // layout.cpp: TrayIcon1 in, or waiting for an area
     void SetResident(bool resident);
     void RunHeldHandlers();  // lifecycle.cpp: the handlers held during a reading, in order
-    // settings.cpp: where the window's own area starts on the screen (Left and Top are saved so).
-    QPoint OwnAreaOrigin();
+    // settings.cpp: where the window's own area starts on the screen (Left and Top are saved so);
+    // nothing where the display does not say.
+    std::optional<QPoint> OwnAreaOrigin();
 
     Environment& env_;
     std::unique_ptr<PreviewPrefetcher> prefetcher_;
