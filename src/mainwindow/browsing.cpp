@@ -1,7 +1,9 @@
-// The folder tree and the picture list: the folder change, the list's handlers, previous/next.
+// The folder tree and the picture list: the folder change, the list's handlers, previous/next,
+// the pages (the first page hands the focus to the list; Ctrl + keypad 0 shows or hides the log).
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 #include "components/file_list_box_ex.h"
 #include "imaging/render/render.h"
@@ -115,6 +117,24 @@ void TWallPaperForm::FillPreviewWithDesktopColour() {
     imaging::Bitmap area(imaging::kPreviewWidth, imaging::kPreviewHeight);
     area.Fill(env_.desktop.DesktopColour());
     Image1->SetPicture(area);
+}
+
+void TWallPaperForm::PageControl1Change() {
+    if (PageControl1->currentWidget() == TabSheet1) FileListBoxEx1->setFocus();
+}
+
+bool TWallPaperForm::FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    // The keypad's 0 with exactly Ctrl held: Shift, Alt or Meta as well, or the main 0, do nothing.
+    const bool keypadZero = key == Qt::Key_0 && (modifiers & Qt::KeypadModifier);
+    if (!keypadZero || (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+    const int index = PageControl1->indexOf(TabSheet2);
+    if (PageControl1->isTabVisible(index)) {
+        if (PageControl1->currentWidget() == TabSheet2) PageControl1->setCurrentWidget(TabSheet1);
+        PageControl1->setTabVisible(index, false);
+    } else {
+        PageControl1->setTabVisible(index, true);
+    }
+    return true;
 }
 
 }  // namespace mainwindow

@@ -1,18 +1,15 @@
 // Building the main window: every control at its place, its texts, fonts, pictures and menus,
-// the tray icon, and the wiring of every handler to its control.
+// one function per strip and page.
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -21,13 +18,10 @@
 #include <QVBoxLayout>
 
 #include "components/file_list_box_ex.h"
-#include "components/tray_icon.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/preview_image.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/desktop/desktop_service.h"
-#include "platform/session/long_work.h"
 
 // The icons live in the library's resources; a static library needs them registered by hand.
 static void InitKelvaneResources() { Q_INIT_RESOURCE(kelvane); }
@@ -99,6 +93,8 @@ QToolButton* NewPictureButton(QWidget* parent, QRect place, const char* picture,
 
 }  // namespace
 
+// Each part is made in the order of the window's layout, which is also the order of the keyboard
+// focus among the controls: the face, the favourites strip, the two pages, then what has no place.
 void TWallPaperForm::BuildLayout() {
     InitKelvaneResources();
     // The window's face. Where "ＭＳ Ｐゴシック" is missing, IPAPGothic (the same widths, so the
@@ -116,7 +112,21 @@ void TWallPaperForm::BuildLayout() {
     setFont(PixelFont(kWindowFontPixels));
     setAutoFillBackground(true);
 
-    // ---- the strip at the top: the favourites ----
+    BuildFavouritesStrip();
+    // The tab pages below it.
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setGeometry(0, 28, 609, 414);
+    PageControl1->setFont(PixelFont(kControlFontPixels));
+
+    BuildExplorerPage();
+    BuildLogPage();
+    BuildTimerAndMenus();
+    BuildNoTrayNotice();
+    EnterNotificationArea();
+}
+
+// The strip at the top: the favourites.
+void TWallPaperForm::BuildFavouritesStrip() {
     Panel1 = NewPanel(this);
     Panel1->setGeometry(0, 0, 609, 28);
     Panel1->setFont(PixelFont(kControlFontPixels));
@@ -125,22 +135,23 @@ void TWallPaperForm::BuildLayout() {
     ComboBox1->setGeometry(314, 3, 290, 21);
     ComboBox1->setMaxVisibleItems(10);
     ComboBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+}
 
-    // ---- the tab pages below it ----
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setGeometry(0, 28, 609, 414);
-    PageControl1->setFont(PixelFont(kControlFontPixels));
-
+// The first page: the folder strip on the left, the preview and the options beside it.
+void TWallPaperForm::BuildExplorerPage() {
     TabSheet1 = new QWidget;
     auto* sheet1Layout = new QHBoxLayout(TabSheet1);
     sheet1Layout->setContentsMargins(0, 0, 0, 0);
     sheet1Layout->setSpacing(0);
     PageControl1->addTab(TabSheet1, tr("壁紙エクスプローラ"));
+    sheet1Layout->addWidget(BuildFolderStrip());
+    sheet1Layout->addWidget(BuildPreviewAndOptions(), 1);
+}
 
-    // Left strip: the folder combo box, the folder tree, the splitter and the picture list.
+// The folder combo box, the folder tree, the splitter and the picture list.
+QFrame* TWallPaperForm::BuildFolderStrip() {
     Panel3 = NewPanel(TabSheet1);
     Panel3->setFixedWidth(308);
-    sheet1Layout->addWidget(Panel3);
     auto* panel3Layout = new QVBoxLayout(Panel3);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
     panel3Layout->setSpacing(0);
@@ -162,10 +173,12 @@ void TWallPaperForm::BuildLayout() {
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({158, 200});
     panel3Layout->addWidget(Splitter1);
+    return Panel3;
+}
 
-    // The rest: the preview and the options at their exact places.
+// The preview and the options at their exact places.
+QFrame* TWallPaperForm::BuildPreviewAndOptions() {
     Panel2 = NewPanel(TabSheet1);
-    sheet1Layout->addWidget(Panel2, 1);
     LbFileSource = NewLabel(tr("壁紙の元になる画像"), Panel2, 91, 5);
     Bevel1 = new QFrame(Panel2);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -202,8 +215,11 @@ void TWallPaperForm::BuildLayout() {
                                      tr("隙間を埋める背景を読み込む"));
     sbNoPaper = NewPictureButton(Panel2, {219, 360, 22, 22}, ":/icons/nopaper.png", tr("壁紙を消す"));
     sbExit = NewPictureButton(Panel2, {245, 360, 22, 22}, ":/icons/exit.png", tr("常駐終了"));
+    return Panel2;
+}
 
-    // ---- the second page, the change log; its tab is hidden at start ----
+// The second page, the change log; its tab is hidden at start.
+void TWallPaperForm::BuildLogPage() {
     TabSheet2 = new QWidget;
     auto* sheet2Layout = new QHBoxLayout(TabSheet2);
     sheet2Layout->setContentsMargins(0, 0, 0, 0);
@@ -220,8 +236,10 @@ void TWallPaperForm::BuildLayout() {
     Splitter2->setSizes({289, 309});
     sheet2Layout->addWidget(Splitter2);
     PageControl1->addTab(TabSheet2, tr("設定"));
+}
 
-    // ---- components without a place on the window ----
+// The parts without a place on the window: the change timer and the menus.
+void TWallPaperForm::BuildTimerAndMenus() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(10000);
     Timer1->start();
@@ -236,7 +254,10 @@ void TWallPaperForm::BuildLayout() {
     DmyRightPopupMenu = new QMenu(this);
     PopupMenu2 = new QMenu(this);
     pnDelComboList = PopupMenu2->addAction(tr("リストから削除する(&D)"));
+}
 
+// Below the layout, shown while no notification area holds the icon.
+void TWallPaperForm::BuildNoTrayNotice() {
     LbNoTrayNotice = new QLabel(tr("通知領域が見つからないため、通常のウィンドウとして動いています。"
                                    "通知領域が現れるとアイコンがそこに入ります。"),
                                 this);
@@ -248,127 +269,6 @@ void TWallPaperForm::BuildLayout() {
     LbNoTrayNotice->setStyleSheet(
         QStringLiteral("background: #ffffe1; color: black; border-top: 1px solid #a0a0a0;"));
     LbNoTrayNotice->hide();
-
-    EnterNotificationArea();
-}
-
-void TWallPaperForm::EnterNotificationArea() {
-    components::NotificationArea& area = env_.notificationArea;
-    TrayIcon1 = new components::TrayIcon(this, area);
-    TrayIcon1->ReadState();
-    TrayIcon1->SetTipHelp(tr("壁紙変更", "the tray icon's tip"));
-    TrayIcon1->SetVisible(true);
-    TrayIcon1->SetRBPopupMenu(PopupMenu1);
-    TrayIcon1->SetLBPopupMenu(DmyRightPopupMenu);
-    try {
-        TrayIcon1->Loaded();
-    } catch (const components::ENotifyIconError&) {
-        // Without any notification area the icon waits for one; a refusal by an area is an error.
-        if (area.HostPresent()) throw;
-    }
-    SetResident(TrayIcon1->Registered());
-    area.WatchHost([this](bool present) { Guarded([this, present] { NotificationAreaChanged(present); }); });
-}
-
-void TWallPaperForm::WireHandlers() {
-    // Every handler runs inside Guarded: an error goes to the error report, never into Qt.
-    const auto guarded = [this](void (TWallPaperForm::*handler)()) {
-        return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
-    };
-
-    // Check boxes and radio groups run their handler for a change by program as well; spin
-    // boxes on every new value; the favourites box only for the user's choice.
-    rgDisp->OnChange = guarded(&TWallPaperForm::rgDispClick);
-    connect(ckImageSize, &QCheckBox::toggled, this, guarded(&TWallPaperForm::ckImageSizeClick));
-    connect(ckBlank, &QCheckBox::toggled, this, guarded(&TWallPaperForm::ckBlankClick));
-    rgAutoChange->OnChange = guarded(&TWallPaperForm::rgAutoChangeClick);
-    connect(SpnEdMin, &QSpinBox::valueChanged, this, guarded(&TWallPaperForm::SpnEdMinChange));
-    connect(SpnEdSec, &QSpinBox::valueChanged, this, guarded(&TWallPaperForm::SpnEdSecChange));
-
-    connect(sbChangeWallPaper, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbChangeWallPaperClick));
-    connect(sbBefore, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbBeforeClick));
-    connect(sbAfter, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbAfterClick));
-    connect(sbStartImage, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbStartImageClick));
-    connect(sbBackBmpLoad, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbBackBmpLoadClick));
-    connect(sbNoPaper, &QToolButton::clicked, this, guarded(&TWallPaperForm::sbNoPaperClick));
-    connect(sbExit, &QToolButton::clicked, this, guarded(&TWallPaperForm::pMnExitClick));
-
-    // A folder set by program hands an error to the step that set it, which then ends.
-    ShellTreeView1->OnChange = [this] {
-        if (ShellTreeView1->ChangingByProgram()) {
-            ShellTreeView1Change();
-        } else {
-            Guarded([this] { ShellTreeView1Change(); });
-        }
-    };
-    // Handlers held while a step waited for long work (a folder reading, a large picture) run
-    // once that step is done.
-    connect(
-        &platform::LongWorkWaits::Instance(), &platform::LongWorkWaits::Ended, this,
-        [this] { RunHeldHandlers(); }, Qt::QueuedConnection);
-    connect(FileListBoxEx1, &components::TFileListBoxEx::Click, this,
-            guarded(&TWallPaperForm::FileListBoxEx1Click));
-    connect(FileListBoxEx1, &components::TFileListBoxEx::DblClick, this,
-            guarded(&TWallPaperForm::FileListBoxEx1DblClick));
-    connect(FileListBoxEx1, &components::TFileListBoxEx::Enter, this,
-            guarded(&TWallPaperForm::FileListBoxEx1Enter));
-    connect(FileListBoxEx1, &components::TFileListBoxEx::Exit, this,
-            guarded(&TWallPaperForm::FileListBoxEx1Exit));
-    // The selected row's colours start as the focused pair (clHighlight, clWhite).
-    SelBrushColor = FileListBoxEx1->palette().color(QPalette::Active, QPalette::Highlight);
-    SelFontColor = Qt::white;
-    // Row drawing runs inside painting, where no message box may appear: it throws nothing.
-    FileListBoxEx1->OnDrawItem = [this](components::TFileListBoxEx& control, QPainter& canvas, int index,
-                                        const QRect& rect, components::OwnerDrawState state) {
-        FileListBoxEx1DrawItem(control, canvas, index, rect, state);
-    };
-    connect(PageControl1, &QTabWidget::currentChanged, this, guarded(&TWallPaperForm::PageControl1Change));
-
-    connect(ComboBox1, &QComboBox::activated, this, guarded(&TWallPaperForm::ComboBox1Change));
-    connect(ComboBox1, &QComboBox::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu2->popup(ComboBox1->mapToGlobal(pos)); });
-    connect(pnDelComboList, &QAction::triggered, this, guarded(&TWallPaperForm::pnDelComboListClick));
-
-    connect(pMnFormShow, &QAction::triggered, this, guarded(&TWallPaperForm::pMnFormShowClick));
-    connect(pmnReFaileRead, &QAction::triggered, this, guarded(&TWallPaperForm::pmnReFaileReadClick));
-    connect(pmnVersion, &QAction::triggered, this, guarded(&TWallPaperForm::pmnVersionClick));
-    connect(pMnExit, &QAction::triggered, this, guarded(&TWallPaperForm::pMnExitClick));
-
-    connect(Timer1, &QTimer::timeout, this, guarded(&TWallPaperForm::Timer1Timer));
-
-    // Keys: Ctrl + keypad 0 in the tree, the picture list and the log; none in the favourites box.
-    ShellTreeView1->installEventFilter(this);
-    FileListBoxEx1->installEventFilter(this);
-    Memo1->installEventFilter(this);
-    ComboBox1->installEventFilter(this);
-    ComboBox1->view()->installEventFilter(this);
-
-    // The desktop's change notice; the listener outlives no window.
-    QPointer<TWallPaperForm> self(this);
-    env_.desktop.Subscribe([self] {
-        if (self) self->Guarded([self] { self->WinIniChanged(); });
-    });
-}
-
-bool TWallPaperForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == ComboBox1) return true;  // the favourites box cannot be typed into
-    if (watched == ComboBox1->view()) return key->key() != Qt::Key_Escape;  // nor chosen from by key
-    if (event->type() == QEvent::KeyPress &&
-        (watched == ShellTreeView1 || watched == FileListBoxEx1 || watched == Memo1)) {
-        Guarded([this, code = key->key(), modifiers = key->modifiers()] {
-            FileListBoxEx1KeyDown(code, modifiers);
-        });
-    }
-    return QWidget::eventFilter(watched, event);  // the key is passed on as usual
-}
-
-void TWallPaperForm::SetTrayIcon(const char* resourceName) {
-    auto [icon, added] = trayIcons_.try_emplace(resourceName);
-    if (added) icon->second = QIcon(QString::fromLatin1(resourceName));
-    TrayIcon1->SetIcon(icon->second);
 }
 
 }  // namespace mainwindow

@@ -2,17 +2,20 @@
 // The main window. Its controls carry the names of the window's layout (rgDisp, ckBlank,
 // FileListBoxEx1, ...) and are public, like the published fields of a form, so that tests can
 // drive them as a user would. The handlers are split into files by concern:
-//   layout.cpp      building the controls at their positions, icons, menus, wiring
-//   lifecycle.cpp   FormCreate, showing and hiding, About box, exit, the log page key
+//   layout.cpp      building the controls at their positions, one function per strip and page
+//   wiring.cpp      every handler wired to its control, the key filter, Guarded
+//   lifecycle.cpp   FormCreate, showing, About box, exit, the end of the session
+//   resident.cpp    the tray icon in the notification area, or an ordinary window without one
 //   settings.cpp    LoadSettings, SaveSettings
 //   wallpaper.cpp   SetWallPaper, sbChangeWallPaperClick, sbNoPaperClick
 //   preview.cpp     ShowPreview, the option handlers and their enabling rules
-//   browsing.cpp    the folder change, the picture list's handlers, previous/next, refresh
+//   browsing.cpp    the folder change, the picture list's handlers, previous/next, refresh, the pages
 //   rotation.cpp    Timer1Timer, the interval and mode handlers, the change log
 //   favourites.cpp  add, open and remove favourites
 //   tracking.cpp    ReadCurrentWallPaper, WinIniChanged
 // Every handler that Qt calls runs inside Guarded(), which hands an escaping error to the
-// application's error report; no exception crosses a Qt frame.
+// application's error report; no exception crosses a Qt frame. The names kept from the old system
+// (DmyRightPopupMenu, sbStartImage, pmnReFaileRead, ...) are explained in docs/design.md.
 
 #include <QColor>
 #include <QIcon>
@@ -145,9 +148,6 @@ public:
     // save, then the end of the loop. No box is shown, nobody would see it: a failed save goes
     // to the error stream and the program ends with status 1. Later calls do nothing.
     void EndWithSession();
-    void PageControl1Change();
-    // Ctrl + keypad 0 shows or hides the log page; true when the key was that combination.
-    bool FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // ---- settings.cpp ----
     void LoadSettings();
@@ -192,6 +192,9 @@ public:
     void FileListBoxEx1DrawItem(components::TFileListBoxEx& control, QPainter& canvas, int index,
                                 const QRect& rect, components::OwnerDrawState state);
     void pmnReFaileReadClick();
+    void PageControl1Change();
+    // Ctrl + keypad 0 shows or hides the log page; true when the key was that combination.
+    bool FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void sbBeforeClick();
     void sbAfterClick();
     void SelectAndShow(int index);  // select entry index and make it the top visible row
@@ -223,7 +226,7 @@ public:
     // title bar's colour is the window manager's); made on the first notice, hidden otherwise.
     QLabel* LbWallpaperChanged = nullptr;
 
-    // ---- resident or ordinary window (lifecycle.cpp) ----
+    // ---- resident or ordinary window (resident.cpp) ----
     // With its icon in a notification area the window is resident: no taskbar button, closing
     // and minimizing hide it. Without one it is an ordinary window with a taskbar button that
     // minimizes instead, and LbNoTrayNotice says that the icon will come with a notification area.
@@ -232,7 +235,7 @@ public:
     QLabel* LbNoTrayNotice = nullptr;  // below the layout, which grows by NoticeHeight meanwhile
     static constexpr int NoticeHeight = 22;
 
-    // ---- error report ----
+    // ---- error report (wiring.cpp) ----
     // Runs a handler that Qt calls; an error that escapes it goes to the application's error
     // report. While the picture list waits for a long reading, the handler is held (it must own
     // what it captures) and runs after the reading, so that no action starts in the middle of a
@@ -252,17 +255,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildLayout();                          // layout.cpp
-    void WireHandlers();                         // layout.cpp
-    void SetTrayIcon(const char* resourceName);  // ":/icons/BLUE.png" etc.
+    // layout.cpp: the window, then each strip and page in the order of the keyboard focus.
+    void BuildLayout();
+    void BuildFavouritesStrip();
+    void BuildExplorerPage();
+    QFrame* BuildFolderStrip();        // Panel3, on the first page's left
+    QFrame* BuildPreviewAndOptions();  // Panel2, beside it
+    void BuildLogPage();
+    void BuildTimerAndMenus();
+    void BuildNoTrayNotice();
+    void WireHandlers();                         // wiring.cpp
+    void SetTrayIcon(const char* resourceName);  // resident.cpp: ":/icons/BLUE.png" etc.
     // The preview from what the worker made ahead or decoded, else from the file.
     imaging::PreviewRender MakePreview(const std::string& path, const imaging::RenderSettings& settings,
                                        imaging::Rgb desktopColour);
     // When the user's action began: the tick while the automatic change runs, else now.
     std::chrono::steady_clock::time_point ActionStart() const;
-    void EnterNotificationArea();  // layout.cpp: TrayIcon1 in, or waiting for an area
+    void EnterNotificationArea();  // resident.cpp: TrayIcon1 in, or waiting for an area
     void SetResident(bool resident);
-    void RunHeldHandlers();  // lifecycle.cpp: the handlers held during a reading, in order
+    void RunHeldHandlers();  // wiring.cpp: the handlers held during long work, in order
     // settings.cpp: where the window's own area starts on the screen (Left and Top are saved so);
     // nothing where the display does not say.
     std::optional<QPoint> OwnAreaOrigin();
