@@ -23,6 +23,10 @@ struct Parser {
     QCommandLineOption autostart{
         kAutostart, QStringLiteral("ログイン時に自動起動するかどうかを設定します (on または off)。"),
         QStringLiteral("on|off")};
+    QCommandLineOption inTray{QStringLiteral("in-tray"),
+                              QStringLiteral("ウィンドウを表示せず、通知領域のアイコンだけで起動します。\n"
+                                             "%1 秒たっても通知領域が現れないときはウィンドウを表示します。")
+                                  .arg(kNotificationAreaWait.count())};
 
     Parser() {
         parser.setApplicationDescription(QStringLiteral(
@@ -30,6 +34,7 @@ struct Parser {
         parser.addOption(help);
         parser.addOption(version);
         parser.addOption(autostart);
+        parser.addOption(inTray);
     }
 };
 
@@ -85,8 +90,14 @@ CommandLine Parse(Parser& p, const QStringList& allArguments) {
         const QStringList unknown = p.parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return error(QStringLiteral("不明なオプションです: ") + OptionName(unknown.first()));
-        return error(
-            QStringLiteral("--autostart には on か off を指定してください"));  // its value is missing
+        // Otherwise a value was missing or one was given to an option that takes none.
+        for (const QString& argument : arguments.mid(1)) {
+            const QString name = argument.section(QLatin1Char('='), 0, 0);
+            if (argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('=')) &&
+                name != QLatin1String("--autostart"))
+                return error(QStringLiteral("このオプションには値を付けられません: ") + name);
+        }
+        return error(QStringLiteral("--autostart には on か off を指定してください"));
     }
     const QStringList extra = p.parser.positionalArguments();
     if (!extra.isEmpty()) return error(QStringLiteral("余分な引数です: ") + extra.first());
@@ -98,6 +109,7 @@ CommandLine Parse(Parser& p, const QStringList& allArguments) {
         if (value == QLatin1String("off")) return {CommandLineAction::AutostartOff, {}};
         return error(QStringLiteral("--autostart には on か off を指定してください: ") + value);
     }
+    if (p.parser.isSet(p.inTray)) return {CommandLineAction::StartInTray, {}};
     return error(QStringLiteral("引数が足りません"));  // e.g. a lone "--"
 }
 
@@ -117,6 +129,8 @@ int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream
         switch (commandLine.action) {
             case CommandLineAction::Start:
                 return kStartTheProgram;
+            case CommandLineAction::StartInTray:
+                return kStartInTray;
             case CommandLineAction::Help:
                 out << p.parser.helpText().toStdString();
                 return 0;
