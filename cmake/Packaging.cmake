@@ -28,11 +28,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvane)
 set(CPACK_PACKAGE_VENDOR Kelvane)
 set(CPACK_PACKAGE_CONTACT "${KELVANE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resident desktop-wallpaper changer with a Japanese user interface")
-set(CPACK_PACKAGE_DESCRIPTION "Kelvane sits in the notification area, browses folders of pictures
-(JPEG, PNG, WebP, GIF, TIFF, HEIF, AVIF, JPEG XL, BMP), previews each one
-as the desktop will show it and sets it as the wallpaper, by hand or on
-a timer.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resident desktop-wallpaper changer, in Japanese and English")
+set(CPACK_PACKAGE_DESCRIPTION "${KELVANE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QTranslator>
 #include <iostream>
+#include <optional>
 
+#include "language/language.h"
+#include "language/outside_messages.h"
 #include "platform/autostart.h"
 
 namespace app {
@@ -17,19 +20,24 @@ struct Parser {
     QCommandLineParser parser;
     // Our own help and version options: Qt's would add --help-all for Qt options that we refuse.
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("この使い方を表示します。")};
+                            QCoreApplication::translate("CommandLine", "この使い方を表示します。")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("バージョンを表示します。")};
+                               QCoreApplication::translate("CommandLine", "バージョンを表示します。")};
     QCommandLineOption autostart{
-        kAutostart, QStringLiteral("ログイン時に自動起動するかどうかを設定します (on または off)。"),
+        kAutostart,
+        QCoreApplication::translate("CommandLine",
+                                    "ログイン時に自動起動するかどうかを設定します (on または off)。"),
         QStringLiteral("on|off")};
-    QCommandLineOption inTray{QStringLiteral("in-tray"),
-                              QStringLiteral("ウィンドウを表示せず、通知領域のアイコンだけで起動します。\n"
-                                             "%1 秒たっても通知領域が現れないときはウィンドウを表示します。")
-                                  .arg(kNotificationAreaWait.count())};
+    QCommandLineOption inTray{
+        QStringLiteral("in-tray"),
+        QCoreApplication::translate("CommandLine",
+                                    "ウィンドウを表示せず、通知領域のアイコンだけで起動します。\n"
+                                    "%1 秒たっても通知領域が現れないときはウィンドウを表示します。")
+            .arg(kNotificationAreaWait.count())};
 
     Parser() {
-        parser.setApplicationDescription(QStringLiteral(
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "CommandLine",
             "デスクトップの壁紙を取り替える常駐プログラム。引数なしで起動すると通知領域に常駐します。"));
         parser.addOption(help);
         parser.addOption(version);
@@ -38,8 +46,8 @@ struct Parser {
     }
 };
 
-// QCommandLineParser's own words in the usage ("Usage: %1", "Options:", "[options]"), in the
-// language of the rest of it: Qt's translations do not come with the program.
+// QCommandLineParser's own words in the usage ("Usage: %1", "Options:", "[options]") in Japanese,
+// like the rest of it: Qt's translations do not come with the program. In English they stay Qt's.
 class UsageWords : public QTranslator {
 public:
     UsageWords() { QCoreApplication::installTranslator(this); }
@@ -56,6 +64,8 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+QString Path(const std::string& path) { return QString::fromStdString(path); }
 
 QString OptionName(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
 
@@ -89,28 +99,35 @@ CommandLine Parse(Parser& p, const QStringList& allArguments) {
     if (!p.parser.parse(arguments)) {
         const QStringList unknown = p.parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return error(QStringLiteral("不明なオプションです: ") + OptionName(unknown.first()));
+            return error(QCoreApplication::translate("CommandLine", "不明なオプションです: %1")
+                             .arg(OptionName(unknown.first())));
         // Otherwise a value was missing or one was given to an option that takes none.
         for (const QString& argument : arguments.mid(1)) {
             const QString name = argument.section(QLatin1Char('='), 0, 0);
             if (argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('=')) &&
                 name != QLatin1String("--autostart"))
-                return error(QStringLiteral("このオプションには値を付けられません: ") + name);
+                return error(
+                    QCoreApplication::translate("CommandLine", "このオプションには値を付けられません: %1")
+                        .arg(name));
         }
-        return error(QStringLiteral("--autostart には on か off を指定してください"));
+        return error(
+            QCoreApplication::translate("CommandLine", "--autostart には on か off を指定してください"));
     }
     const QStringList extra = p.parser.positionalArguments();
-    if (!extra.isEmpty()) return error(QStringLiteral("余分な引数です: ") + extra.first());
+    if (!extra.isEmpty())
+        return error(QCoreApplication::translate("CommandLine", "余分な引数です: %1").arg(extra.first()));
     if (p.parser.isSet(p.help)) return {CommandLineAction::Help, {}};
     if (p.parser.isSet(p.version)) return {CommandLineAction::Version, {}};
     if (p.parser.isSet(p.autostart)) {
         const QString value = p.parser.value(p.autostart);
         if (value == QLatin1String("on")) return {CommandLineAction::AutostartOn, {}};
         if (value == QLatin1String("off")) return {CommandLineAction::AutostartOff, {}};
-        return error(QStringLiteral("--autostart には on か off を指定してください: ") + value);
+        return error(
+            QCoreApplication::translate("CommandLine", "--autostart には on か off を指定してください: %1")
+                .arg(value));
     }
     if (p.parser.isSet(p.inTray)) return {CommandLineAction::StartInTray, {}};
-    return error(QStringLiteral("引数が足りません"));  // e.g. a lone "--"
+    return error(QCoreApplication::translate("CommandLine", "引数が足りません"));  // e.g. a lone "--"
 }
 
 }  // namespace
@@ -121,7 +138,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 }
 
 int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-    const UsageWords words;
+    const language::Translation translation;
+    std::optional<UsageWords> japaneseUsageWords;
+    if (translation.Chosen() == language::Language::Japanese) japaneseUsageWords.emplace();
     Parser p;
     const CommandLine commandLine = Parse(p, arguments);
     const std::string program = QCoreApplication::applicationName().toStdString();
@@ -139,17 +158,23 @@ int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream
                 return 0;
             case CommandLineAction::AutostartOn:
                 platform::EnableAutostart(QCoreApplication::applicationFilePath().toStdString());
-                out << "ログイン時に自動起動します: " << platform::AutostartEntryPath() << '\n';
+                out << QCoreApplication::translate("CommandLine", "ログイン時に自動起動します: %1")
+                           .arg(Path(platform::AutostartEntryPath()))
+                           .toStdString()
+                    << '\n';
                 return 0;
             case CommandLineAction::AutostartOff:
                 platform::DisableAutostart();
-                out << "ログイン時に自動起動しません: " << platform::AutostartEntryPath() << '\n';
+                out << QCoreApplication::translate("CommandLine", "ログイン時に自動起動しません: %1")
+                           .arg(Path(platform::AutostartEntryPath()))
+                           .toStdString()
+                    << '\n';
                 return 0;
             case CommandLineAction::UsageError:
                 break;
         }
     } catch (const platform::AutostartError& error) {
-        err << program << ": " << error.what() << '\n';
+        err << program << ": " << language::OutsideMessage(error.what()).toStdString() << '\n';
         return 1;
     }
     err << program << ": " << commandLine.error.toStdString() << "\n\n" << p.parser.helpText().toStdString();

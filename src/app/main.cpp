@@ -10,8 +10,11 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/display_failure.h"
 #include "app/outside_requests.h"
 #include "components/qt_notification_area.h"
+#include "language/language.h"
+#include "language/outside_messages.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/qt_message_sink.h"
 #include "mainwindow/system_environment.h"
@@ -37,7 +40,11 @@ int main(int argc, char* argv[]) {
     // keeps what it once held: the resident memory of a program that runs for weeks would step
     // up by megabytes as the heap fragments.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // No display, or one that does not answer: a message naming it and exit status 1.
+    app::DisplayFailureReport displayFailure(argc, argv);
     QApplication application(argc, argv);
+    displayFailure.End();
+    const language::Translation translation;
     // A second start ends here, before the settings are read or a tray icon exists, once it has
     // asked the running copy to show its window; a start at login leaves the running copy alone.
     const platform::SingleInstance instance("TWallPaperForm");
@@ -58,7 +65,8 @@ int main(int argc, char* argv[]) {
         desktop = platform::CreateDesktopService();
     } catch (const std::exception& error) {
         // An unknown or unusable desktop: its reason in the error box, like a missing notification area.
-        messages.Show(title, error.what(), platform::MessageKind::Error);
+        messages.Show(title, language::OutsideMessage(error.what()).toStdString(),
+                      platform::MessageKind::Error);
         return 1;
     }
     components::QtNotificationArea notificationArea;

@@ -40,8 +40,11 @@ int ShowRunningCopy(const std::string& socketPath) {
         QThread::msleep(200);
     } while (waited.elapsed() < kStartingCopyWaitMs);
     const std::string title = mainwindow::ApplicationTitle(QCoreApplication::applicationName().toStdString());
-    mainwindow::QtMessageSink().Show(title, "Kelvane は既に動いていますが、応答がありません。",
-                                     platform::MessageKind::Error);
+    mainwindow::QtMessageSink().Show(
+        title,
+        QCoreApplication::translate("OutsideRequests", "Kelvane は既に動いていますが、応答がありません。")
+            .toStdString(),
+        platform::MessageKind::Error);
     return 1;
 }
 

@@ -1,10 +1,9 @@
 #include "components/file_list_box_ex.h"
 
 #include <QCollator>
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QStringListModel>
@@ -12,11 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <system_error>
 #include <thread>
 
 #include "components/file_mask.h"
+#include "platform/long_work.h"
 
 namespace components {
 
@@ -41,7 +40,9 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }
 
 std::string FolderReadMessage(const std::string& folder) {
-    return "フォルダ " + folder + " を読み込めません";
+    return QCoreApplication::translate("components::TFileListBoxEx", "フォルダ %1 を読み込めません")
+        .arg(QString::fromStdString(folder))
+        .toStdString();
 }
 
 // Names ignoring case in the user's locale. Names that the collation holds equal ("a.jpg",
@@ -160,29 +161,24 @@ void TFileListBoxEx::Update() {
     ShowEntries(ReadEntries(folder_));
 }
 
-// A short reading keeps the window still; a longer one lets it paint until the reading is done.
-// Input and socket events (end signals, requests from a second start, watched files) wait in their
-// queues, and the owner holds back its handlers meanwhile (Reading()), so that no action starts in
-// the middle of a folder change.
+// A short reading keeps the window still; a longer one lets it paint until the reading is done
+// (see long_work.h), and the owner holds back its handlers meanwhile (Reading()), so that no
+// action starts in the middle of a folder change.
 std::vector<QString> TFileListBoxEx::ReadEntries(const std::string& folder) {
-    QEventLoop wait;
-    std::future<std::vector<QString>> listing = std::async(std::launch::async, [&wait, folder, mask = mask_] {
-        struct QuitWhenDone {
-            QEventLoop& wait;
-            ~QuitWhenDone() { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); }
-        } quit{wait};
-        return ListPictures(folder, mask);
-    });
-    if (eventLoopAfter_.count() == 0 || listing.wait_for(eventLoopAfter_) != std::future_status::ready) {
-        reading_ = true;
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        // An application that is ending leaves every event loop at once; get() then waits.
-        wait.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-        QGuiApplication::restoreOverrideCursor();
-        reading_ = false;
-        emit ReadingEnded();
-    }
-    return listing.get();  // the entries, or the error of a folder that could not be read
+    std::vector<QString> entries;
+    struct ReadingFlag {
+        bool& reading;
+        explicit ReadingFlag(bool& flag) : reading(flag) { reading = true; }
+        ~ReadingFlag() { reading = false; }
+    } flag(reading_);
+    // The entries, or the error of a folder that could not be read.
+    platform::RunLongWork([&entries, &folder, mask = mask_] { entries = ListPictures(folder, mask); },
+                          eventLoopAfter_,
+                          [this] {
+                              reading_ = false;
+                              emit ReadingEnded();
+                          });
+    return entries;
 }
 
 void TFileListBoxEx::ShowEntries(std::vector<QString> entries) {

@@ -26,7 +26,7 @@ void TWallPaperForm::ShellTreeView1Change() {
     Memo1->clear();
     if (FileListBoxEx1->Count() == 0) {
         FillPreviewWithDesktopColour();
-        LbFileSource->setText(QStringLiteral("なし"));
+        LbFileSource->setText(tr("なし"));
         LbFileSource->adjustSize();
     } else {
         SelectAndShow(0);
@@ -70,7 +70,7 @@ void TWallPaperForm::pmnReFaileReadClick() {
     FileListBoxEx1->Update();
     if (FileListBoxEx1->Count() == 0) {
         Image1->Clear();
-        LbFileSource->setText(QStringLiteral("なし"));
+        LbFileSource->setText(tr("なし"));
         LbFileSource->adjustSize();
         return;
     }

@@ -1,5 +1,6 @@
 #include "mainwindow/error_report.h"
 
+#include "language/outside_messages.h"
 #include "platform/message_sink.h"
 
 namespace mainwindow {
@@ -24,7 +25,10 @@ std::string ApplicationTitle(const std::string& executableName) {
 
 void ShowErrorReport(platform::MessageSink& messages, const std::string& executableName,
                      const std::string& message) {
-    messages.Show(ApplicationTitle(executableName), WithFullStop(message), platform::MessageKind::Error);
+    // The Qt-free layers write Japanese: their messages are translated here, on their way to the box.
+    messages.Show(ApplicationTitle(executableName),
+                  WithFullStop(language::OutsideMessage(message).toStdString()),
+                  platform::MessageKind::Error);
 }
 
 }  // namespace mainwindow

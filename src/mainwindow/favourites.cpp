@@ -67,7 +67,8 @@ void TWallPaperForm::ComboBox1Change() {
 
     const std::string path = chosen.toStdString();
     if (!FileExists(path)) {
-        env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()), path + " は存在しません！",
+        env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()),
+                           tr("%1 は存在しません！").arg(chosen).toStdString(),
                            platform::MessageKind::Warning);
         return;
     }

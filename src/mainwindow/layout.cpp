@@ -27,6 +27,7 @@
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
+#include "platform/long_work.h"
 
 // The icons live in the library's resources; a static library needs them registered by hand.
 static void InitKelvaneResources() { Q_INIT_RESOURCE(kelvane); }
@@ -54,15 +55,15 @@ QFrame* NewPanel(QWidget* parent) {
     return panel;
 }
 
-QLabel* NewLabel(const char* text, QWidget* parent, int left, int top) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* NewLabel(const QString& text, QWidget* parent, int left, int top) {
+    auto* label = new QLabel(text, parent);
     label->adjustSize();
     label->move(left, top);
     return label;
 }
 
-QCheckBox* NewCheckBox(const char* text, QWidget* parent, QRect place) {
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+QCheckBox* NewCheckBox(const QString& text, QWidget* parent, QRect place) {
+    auto* box = new QCheckBox(text, parent);
     box->setGeometry(place);
     return box;
 }
@@ -88,11 +89,11 @@ QToolButton* NewSpeedButton(QWidget* parent, QRect place) {
     return button;
 }
 
-QToolButton* NewPictureButton(QWidget* parent, QRect place, const char* picture, const char* hint) {
+QToolButton* NewPictureButton(QWidget* parent, QRect place, const char* picture, const QString& hint) {
     auto* button = NewSpeedButton(parent, place);
     button->setIcon(QIcon(QString::fromLatin1(picture)));
     button->setIconSize(QSize(16, 16));
-    button->setToolTip(QString::fromUtf8(hint));
+    button->setToolTip(hint);
     return button;
 }
 
@@ -106,7 +107,7 @@ void TWallPaperForm::BuildLayout() {
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
 
     setObjectName(QStringLiteral("WallPaperForm"));
-    setWindowTitle(QString::fromUtf8("壁紙を取り替える"));
+    setWindowTitle(tr("壁紙を取り替える"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     // A fixed dialog-style window with the close box only, kept out of the taskbar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -119,7 +120,7 @@ void TWallPaperForm::BuildLayout() {
     Panel1 = NewPanel(this);
     Panel1->setGeometry(0, 0, 609, 28);
     Panel1->setFont(PixelFont(kControlFontPixels));
-    LbNowTitle = NewLabel("お気に入り画像リスト", Panel1, 194, 8);
+    LbNowTitle = NewLabel(tr("お気に入り画像リスト"), Panel1, 194, 8);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setGeometry(314, 3, 290, 21);
     ComboBox1->setMaxVisibleItems(10);
@@ -134,7 +135,7 @@ void TWallPaperForm::BuildLayout() {
     auto* sheet1Layout = new QHBoxLayout(TabSheet1);
     sheet1Layout->setContentsMargins(0, 0, 0, 0);
     sheet1Layout->setSpacing(0);
-    PageControl1->addTab(TabSheet1, QString::fromUtf8("壁紙エクスプローラ"));
+    PageControl1->addTab(TabSheet1, tr("壁紙エクスプローラ"));
 
     // Left strip: the folder combo box, the folder tree, the splitter and the picture list.
     Panel3 = NewPanel(TabSheet1);
@@ -165,46 +166,42 @@ void TWallPaperForm::BuildLayout() {
     // The rest: the preview and the options at their exact places.
     Panel2 = NewPanel(TabSheet1);
     sheet1Layout->addWidget(Panel2, 1);
-    LbFileSource = NewLabel("壁紙の元になる画像", Panel2, 91, 5);
+    LbFileSource = NewLabel(tr("壁紙の元になる画像"), Panel2, 91, 5);
     Bevel1 = new QFrame(Panel2);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(14, 22, 267, 200);
     Image1 = new PreviewImage(Panel2);
     Image1->setGeometry(14, 22, 267, 200);
 
-    rgDisp = new RadioGroup(
-        QString::fromUtf8("表示"),
-        {QString::fromUtf8("中央に表示"), QString::fromUtf8("並べて表示"), QString::fromUtf8("拡大して表示")},
-        Panel2);
+    rgDisp = new RadioGroup(tr("表示"), {tr("中央に表示"), tr("並べて表示"), tr("拡大して表示")}, Panel2);
     rgDisp->setGeometry(14, 228, 107, 67);
     rgDisp->SetItemIndex(0);
-    ckImageSize = NewCheckBox("画像サイズ補正", Panel2, {128, 232, 111, 18});
-    ckRandomShow = NewCheckBox("ランダム表示", Panel2, {128, 247, 91, 17});
-    ckStartImage = NewCheckBox("起動時に壁紙を変更", Panel2, {128, 262, 135, 17});
-    ckBlank = NewCheckBox("隙間を埋める", Panel2, {128, 278, 97, 17});
-    rgAutoChange = new RadioGroup(QString::fromUtf8("モード"),
-                                  {QString::fromUtf8("自動変更"), QString::fromUtf8("手動変更")}, Panel2);
+    ckImageSize = NewCheckBox(tr("画像サイズ補正"), Panel2, {128, 232, 111, 18});
+    ckRandomShow = NewCheckBox(tr("ランダム表示"), Panel2, {128, 247, 91, 17});
+    ckStartImage = NewCheckBox(tr("起動時に壁紙を変更"), Panel2, {128, 262, 135, 17});
+    ckBlank = NewCheckBox(tr("隙間を埋める"), Panel2, {128, 278, 97, 17});
+    rgAutoChange = new RadioGroup(tr("モード"), {tr("自動変更"), tr("手動変更")}, Panel2);
     rgAutoChange->setGeometry(14, 299, 107, 52);
     rgAutoChange->SetItemIndex(0);
 
     SpnEdMin = NewSpinField(Panel2, {128, 304, 42, 22}, 120, 3, QColor(0, 0, 255));
-    LbMin = NewLabel("分", Panel2, 171, 309);
+    LbMin = NewLabel(tr("分"), Panel2, 171, 309);
     SpnEdSec = NewSpinField(Panel2, {128, 329, 42, 22}, 60, 0, QColor(255, 0, 255));
-    LbSec = NewLabel("秒", Panel2, 171, 334);
+    LbSec = NewLabel(tr("秒"), Panel2, 171, 334);
     sbChangeWallPaper = NewSpeedButton(Panel2, {197, 328, 60, 22});
-    sbChangeWallPaper->setText(QString::fromUtf8("壁紙変更"));
+    sbChangeWallPaper->setText(tr("壁紙変更"));
     Bevel2 = new QFrame(Panel2);
     Bevel2->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     Bevel2->setGeometry(15, 353, 253, 3);
 
-    sbBefore = NewPictureButton(Panel2, {129, 360, 22, 22}, ":/icons/before.png", "前のファイル");
-    sbAfter = NewPictureButton(Panel2, {151, 360, 22, 22}, ":/icons/after.png", "次のファイル");
+    sbBefore = NewPictureButton(Panel2, {129, 360, 22, 22}, ":/icons/before.png", tr("前のファイル"));
+    sbAfter = NewPictureButton(Panel2, {151, 360, 22, 22}, ":/icons/after.png", tr("次のファイル"));
     sbStartImage =
-        NewPictureButton(Panel2, {173, 360, 23, 22}, ":/icons/favourite.png", "お気に入り画像の追加");
-    sbBackBmpLoad =
-        NewPictureButton(Panel2, {196, 360, 23, 22}, ":/icons/background.png", "隙間を埋める背景を読み込む");
-    sbNoPaper = NewPictureButton(Panel2, {219, 360, 22, 22}, ":/icons/nopaper.png", "壁紙を消す");
-    sbExit = NewPictureButton(Panel2, {245, 360, 22, 22}, ":/icons/exit.png", "常駐終了");
+        NewPictureButton(Panel2, {173, 360, 23, 22}, ":/icons/favourite.png", tr("お気に入り画像の追加"));
+    sbBackBmpLoad = NewPictureButton(Panel2, {196, 360, 23, 22}, ":/icons/background.png",
+                                     tr("隙間を埋める背景を読み込む"));
+    sbNoPaper = NewPictureButton(Panel2, {219, 360, 22, 22}, ":/icons/nopaper.png", tr("壁紙を消す"));
+    sbExit = NewPictureButton(Panel2, {245, 360, 22, 22}, ":/icons/exit.png", tr("常駐終了"));
 
     // ---- the second page, the change log; its tab is hidden at start ----
     TabSheet2 = new QWidget;
@@ -222,7 +219,7 @@ void TWallPaperForm::BuildLayout() {
     Splitter2->setStretchFactor(1, 1);
     Splitter2->setSizes({289, 309});
     sheet2Layout->addWidget(Splitter2);
-    PageControl1->addTab(TabSheet2, QString::fromUtf8("設定"));
+    PageControl1->addTab(TabSheet2, tr("設定"));
 
     // ---- components without a place on the window ----
     Timer1 = new QTimer(this);
@@ -230,20 +227,19 @@ void TWallPaperForm::BuildLayout() {
     Timer1->start();
 
     PopupMenu1 = new QMenu(this);
-    pMnFormShow = PopupMenu1->addAction(QString::fromUtf8("設定画面(&T)"));
+    pMnFormShow = PopupMenu1->addAction(tr("設定画面(&T)"));
     PopupMenu1->addSeparator();
-    pmnReFaileRead = PopupMenu1->addAction(QString::fromUtf8("ファイルリスト更新(&R)"));
-    pmnVersion = PopupMenu1->addAction(QString::fromUtf8("バージョン(&A)"));
+    pmnReFaileRead = PopupMenu1->addAction(tr("ファイルリスト更新(&R)"));
+    pmnVersion = PopupMenu1->addAction(tr("バージョン(&A)"));
     PopupMenu1->addSeparator();
-    pMnExit = PopupMenu1->addAction(QString::fromUtf8("終了(&X)"));
+    pMnExit = PopupMenu1->addAction(tr("終了(&X)"));
     DmyRightPopupMenu = new QMenu(this);
     PopupMenu2 = new QMenu(this);
-    pnDelComboList = PopupMenu2->addAction(QString::fromUtf8("リストから削除する(&D)"));
+    pnDelComboList = PopupMenu2->addAction(tr("リストから削除する(&D)"));
 
-    LbNoTrayNotice =
-        new QLabel(QString::fromUtf8("通知領域が見つからないため、通常のウィンドウとして動いています。"
-                                     "通知領域が現れるとアイコンがそこに入ります。"),
-                   this);
+    LbNoTrayNotice = new QLabel(tr("通知領域が見つからないため、通常のウィンドウとして動いています。"
+                                   "通知領域が現れるとアイコンがそこに入ります。"),
+                                this);
     LbNoTrayNotice->setObjectName(QStringLiteral("LbNoTrayNotice"));
     LbNoTrayNotice->setGeometry(0, 442, 609, NoticeHeight);
     LbNoTrayNotice->setFont(PixelFont(12));
@@ -260,7 +256,7 @@ void TWallPaperForm::EnterNotificationArea() {
     components::NotificationArea& area = env_.notificationArea;
     TrayIcon1 = new components::TrayIcon(this, area);
     TrayIcon1->ReadState();
-    TrayIcon1->SetTipHelp(QString::fromUtf8("壁紙変更"));
+    TrayIcon1->SetTipHelp(tr("壁紙変更", "the tray icon's tip"));
     TrayIcon1->SetVisible(true);
     TrayIcon1->SetRBPopupMenu(PopupMenu1);
     TrayIcon1->SetLBPopupMenu(DmyRightPopupMenu);
@@ -305,10 +301,11 @@ void TWallPaperForm::WireHandlers() {
             Guarded([this] { ShellTreeView1Change(); });
         }
     };
-    // Handlers held while the list waited for a long reading run once the folder change is done.
+    // Handlers held while a step waited for long work (a folder reading, a large picture) run
+    // once that step is done.
     connect(
-        FileListBoxEx1, &components::TFileListBoxEx::ReadingEnded, this, [this] { RunHeldHandlers(); },
-        Qt::QueuedConnection);
+        &platform::LongWorkWaits::Instance(), &platform::LongWorkWaits::Ended, this,
+        [this] { RunHeldHandlers(); }, Qt::QueuedConnection);
     connect(FileListBoxEx1, &components::TFileListBoxEx::Click, this,
             guarded(&TWallPaperForm::FileListBoxEx1Click));
     connect(FileListBoxEx1, &components::TFileListBoxEx::DblClick, this,

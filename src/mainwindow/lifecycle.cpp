@@ -17,11 +17,13 @@
 #include "components/file_list_box_ex.h"
 #include "components/notification_area.h"
 #include "components/tray_icon.h"
+#include "language/outside_messages.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
+#include "platform/long_work.h"
 #include "platform/message_sink.h"
 #include "platform/taskbar_hints.h"
 
@@ -43,8 +45,8 @@ TWallPaperForm::~TWallPaperForm() {
 void TWallPaperForm::FormCreate() {
     // A session whose wallpaper nothing here can change says so once; browsing and preview go on.
     if (const std::string reason = env_.desktop.UnservedReason(); !reason.empty())
-        env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()), reason,
-                           platform::MessageKind::Warning);
+        env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()),
+                           language::OutsideMessage(reason).toStdString(), platform::MessageKind::Warning);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
     BackBitmap = imaging::Bitmap();
     // The desktop service stands in for the Win.ini reader; it lives as long as the program.
@@ -155,13 +157,13 @@ void TWallPaperForm::pmnVersionClick() {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->setFont(QApplication::font());  // a system dialog, not in the window's face
-    box->setWindowTitle(QString::fromUtf8("Kelvane のバージョン情報"));
+    box->setWindowTitle(tr("Kelvane のバージョン情報"));
     box->setIconPixmap(QIcon(QStringLiteral(":/icons/MAINICON.png")).pixmap(32, 32));
     box->setText(QStringLiteral("Kelvane"));
     box->setInformativeText(
-        QString::fromUtf8("デスクトップの壁紙を取り替える常駐プログラム\n"
-                          "バージョン 0.1.0\n\n"
-                          "Kelvane の開発者一同"));
+        tr("デスクトップの壁紙を取り替える常駐プログラム\n"
+           "バージョン 0.1.0\n\n"
+           "Kelvane の開発者一同"));
     box->setStandardButtons(QMessageBox::Ok);
     box->show();
 }
@@ -204,7 +206,7 @@ bool TWallPaperForm::FileListBoxEx1KeyDown(int key, Qt::KeyboardModifiers modifi
 }
 
 void TWallPaperForm::Guarded(const std::function<void()>& handler) {
-    if (FileListBoxEx1 != nullptr && FileListBoxEx1->Reading()) {
+    if (platform::LongWorkRunning()) {
         heldHandlers_.push_back(handler);
         return;
     }
@@ -223,7 +225,8 @@ void TWallPaperForm::ReportErrors(const std::function<void()>& handler) {
     } catch (const std::exception& error) {
         ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error.what());
     } catch (...) {
-        ShowErrorReport(env_.messages, env_.paths.ExecutableName(), "予期しないエラーが発生しました");
+        ShowErrorReport(env_.messages, env_.paths.ExecutableName(),
+                        tr("予期しないエラーが発生しました").toStdString());
     }
 }
 

@@ -22,7 +22,7 @@ OpenPictureDialog::OpenPictureDialog(QWidget* parent, const std::string& initial
     setOption(QFileDialog::DontUseNativeDialog);  // the native dialogs have no room for our pane
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setWindowTitle(QStringLiteral("開く"));
+    setWindowTitle(tr("開く"));
     setNameFilter(QStringLiteral("*.bmp (*.bmp)"));
     setFilter(filter() & ~QDir::CaseSensitive);  // "X.BMP" is a BMP file too
     if (!initialFolder.empty()) setDirectory(QFile::decodeName(initialFolder.c_str()));
@@ -59,7 +59,7 @@ void OpenPictureDialog::ShowPreviewOf(const QString& path) {
         picture_->setPixmap(QPixmap::fromImage(shown));
         size_->setText(QStringLiteral("(%1 × %2)").arg(bitmap.Width()).arg(bitmap.Height()));
     } catch (const imaging::ImagingError&) {
-        size_->setText(QStringLiteral("(なし)"));  // not a picture we can read: an empty pane
+        size_->setText(tr("(なし)"));  // not a picture we can read: an empty pane
     }
 }
 

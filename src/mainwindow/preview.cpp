@@ -17,6 +17,7 @@
 #include "mainwindow/timing.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop_service.h"
+#include "platform/long_work.h"
 #include "platform/message_sink.h"
 
 namespace mainwindow {
@@ -45,6 +46,26 @@ imaging::RenderSettings TWallPaperForm::CurrentRenderSettings() {
     return settings;
 }
 
+void TWallPaperForm::RenderWhilePainting(const imaging::RenderSettings& settings,
+                                         const std::function<void(const imaging::RenderSettings&)>& render) {
+    // The message box cannot open on the worker: what tiling reports is counted there.
+    imaging::RenderSettings away = settings;
+    int emptyTileReports = 0;
+    away.onEmptyTile = [&emptyTileReports] { ++emptyTileReports; };
+    std::exception_ptr error;
+    platform::RunLongWork([&] {
+        try {
+            render(away);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    for (int i = 0; i < emptyTileReports; ++i) {
+        if (settings.onEmptyTile) settings.onEmptyTile();
+    }
+    if (error) std::rethrow_exception(error);
+}
+
 std::chrono::steady_clock::time_point TWallPaperForm::ActionStart() const {
     return tickStarted_.value_or(std::chrono::steady_clock::now());
 }
@@ -68,6 +89,7 @@ PreviewKey KeyOf(const std::string& path, const FileStamp& stamp, const imaging:
 imaging::PreviewRender TWallPaperForm::MakePreview(const std::string& path,
                                                    const imaging::RenderSettings& settings,
                                                    imaging::Rgb desktopColour) {
+    std::shared_ptr<const imaging::Bitmap> decoded;  // kept whole by the worker, if it was
     if (const std::optional<FileStamp> stamp = StampOf(path)) {
         const std::uint64_t digest = settings.gapFill ? BackgroundDigest(BackBitmap) : 0;
         if (std::optional<PreparedPreview> prepared =
@@ -80,11 +102,14 @@ imaging::PreviewRender TWallPaperForm::MakePreview(const std::string& path,
             if (prepared->error) std::rethrow_exception(prepared->error);
             return std::move(prepared->render);
         }
-        if (const auto decoded = prefetcher_->Decoded(path, *stamp)) {
-            return imaging::RenderPreviewFrom(*decoded, settings, desktopColour);
-        }
+        decoded = prefetcher_->Decoded(path, *stamp);
     }
-    return imaging::RenderPreview(path, settings, desktopColour);
+    imaging::PreviewRender preview;
+    RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
+        preview = decoded ? imaging::RenderPreviewFrom(*decoded, away, desktopColour)
+                          : imaging::RenderPreview(path, away, desktopColour);
+    });
+    return preview;
 }
 
 void TWallPaperForm::PrefetchAroundSelection(const imaging::RenderSettings& settings,
@@ -131,8 +156,7 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
     // its text, and the caller's error report shows the message.
     const imaging::PreviewRender preview = MakePreview(path, settings, desktopColour);
 
-    LbFileSource->setText(
-        QStringLiteral("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
+    LbFileSource->setText(tr("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
     LbFileSource->adjustSize();  // the label grows with its text
     Image1->SetPicture(preview.image);
 
@@ -176,11 +200,15 @@ void TWallPaperForm::sbBackBmpLoadClick() {
 
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(chosen), error);
-    if (error) throw std::runtime_error("ファイル " + chosen + " の大きさを読み取れません");
+    if (error)
+        throw std::runtime_error(
+            tr("ファイル %1 の大きさを読み取れません").arg(QString::fromStdString(chosen)).toStdString());
 
     if (bytes > kMaxBackBmpBytes) {
-        env_.messages.Show("エラー", "200,000 バイトより大きいBMPファイルは読み込むことができません！",
-                           platform::MessageKind::Error);
+        env_.messages.Show(
+            tr("エラー").toStdString(),
+            tr("200,000 バイトより大きいBMPファイルは読み込むことができません！").toStdString(),
+            platform::MessageKind::Error);
     } else {
         // Read the picture before taking its path: a file that is no BMP leaves the background,
         // its path and the dialog's folder as they were, so it is never saved as the background.

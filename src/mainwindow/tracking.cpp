@@ -24,9 +24,6 @@ namespace mainwindow {
 
 namespace {
 
-constexpr const char* kNoWallpaperTitle = "現在の壁紙 (なし)";  // one space, as on every notice
-constexpr const char* kChangedByOther = "現在の壁紙は他のソフトで変更されました。";
-
 // A folder in the one form the comparison uses: canonical, with a trailing "/". The desktop
 // records a path as it was handed over, so both sides are brought to this form (the stand-in for
 // the short, upper-cased form); a folder that does not exist stays as written.
@@ -53,7 +50,7 @@ void TWallPaperForm::ReadCurrentWallPaper() {
     // while another program's picture is on the root) names no file: it is not made a folder.
     if (!FNoWallpaper && !wallpaper.empty() && wallpaper.find('/') == std::string::npos)
         wallpaper = FWinDir + "/" + wallpaper;
-    setWindowTitle(QString::fromStdString(kTitlePrefix + wallpaper));
+    setWindowTitle(WallpaperTitle(wallpaper));
 
     if (FNoWallpaper) {
         OpenFolder(env_.paths.folder);
@@ -85,17 +82,19 @@ void TWallPaperForm::WinIniChanged() {
 
     bool changedByOther = false;
     if (FNoWallpaper) {
-        setWindowTitle(QString::fromUtf8(kNoWallpaperTitle));
+        setWindowTitle(tr("現在の壁紙 (なし)"));  // one space, as on every notice
     } else if (DirectBmp) {
         // The last apply handed a source BMP over as it is: whatever folder it lies in is ours.
-        setWindowTitle(QString::fromStdString(kTitlePrefix + wallpaper));
+        setWindowTitle(WallpaperTitle(wallpaper));
     } else {
         // Any file in the program folder (which holds Kelvane.bmp) is the program's own; a bare
         // name has no folder part and so never is.
         const std::string ownFolder = ComparableFolder(env_.paths.folder);
         changedByOther = ComparableFolder(FolderPart(wallpaper)) != ownFolder;
         setWindowTitle(
-            QString::fromStdString(changedByOther ? wallpaper + kChangedByOther : kTitlePrefix + wallpaper));
+            changedByOther
+                ? tr("%1現在の壁紙は他のソフトで変更されました。").arg(QString::fromStdString(wallpaper))
+                : WallpaperTitle(wallpaper));
     }
 
     // The title bar's colour is drawn by the window manager, so the red state shows inside the
@@ -107,7 +106,7 @@ void TWallPaperForm::WinIniChanged() {
                                                : QApplication::palette(this).color(QPalette::WindowText));
     setPalette(colours);
     if (changedByOther && LbWallpaperChanged == nullptr) {
-        LbWallpaperChanged = new QLabel(QString::fromUtf8("他のソフトで変更されました"), Panel1);
+        LbWallpaperChanged = new QLabel(tr("他のソフトで変更されました"), Panel1);
         LbWallpaperChanged->setObjectName(QStringLiteral("LbWallpaperChanged"));
         LbWallpaperChanged->setGeometry(6, 7, 184, 15);
         QPalette red = LbWallpaperChanged->palette();
@@ -115,7 +114,7 @@ void TWallPaperForm::WinIniChanged() {
         LbWallpaperChanged->setPalette(red);
     }
     if (LbWallpaperChanged != nullptr) {
-        LbWallpaperChanged->setToolTip(QString::fromUtf8(kChangedByOther));
+        LbWallpaperChanged->setToolTip(tr("現在の壁紙は他のソフトで変更されました。"));
         LbWallpaperChanged->setVisible(changedByOther);
     }
 }

@@ -173,6 +173,12 @@ public:
     void ckImageSizeClick();
     void ckBlankClick();
     void sbBackBmpLoadClick();
+    // Runs `render` with these settings away from the window (platform::RunLongWork): a long
+    // decode or write lets the window paint and answer the window manager, and the handlers that
+    // arrive meanwhile wait until this step is done. The tiling messages it raises show after
+    // it, before its result or its error.
+    void RenderWhilePainting(const imaging::RenderSettings& settings,
+                             const std::function<void(const imaging::RenderSettings&)>& render);
     // Asks the worker for the previews next to the selection (and the selection decoded whole).
     void PrefetchAroundSelection(const imaging::RenderSettings& settings,
                                  imaging::Rgb desktopColour) noexcept;

@@ -73,9 +73,12 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     // The picture just previewed is not read again while the file is unchanged.
     const std::optional<FileStamp> stamp = StampOf(path);
     const auto decoded = stamp ? Prefetcher().Decoded(path, *stamp) : nullptr;
-    const imaging::WallpaperRender render =
-        decoded ? imaging::RenderWallpaperFrom(*decoded, path, env_.paths.ConvertedWallpaper(), settings)
-                : imaging::RenderWallpaper(path, env_.paths.ConvertedWallpaper(), settings);
+    const std::string converted = env_.paths.ConvertedWallpaper();
+    imaging::WallpaperRender render;
+    RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
+        render = decoded ? imaging::RenderWallpaperFrom(*decoded, path, converted, away)
+                         : imaging::RenderWallpaper(path, converted, away);
+    });
     DirectBmp = render.direct;
 
     const std::string previousWallFileName = WallFileName;
@@ -83,7 +86,7 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     WallFileName = path;
     WallIndex = FileListBoxEx1->ItemIndex();
     applying.ShowNormalCursor();
-    setWindowTitle(QString::fromStdString(kTitlePrefix + render.target));
+    setWindowTitle(WallpaperTitle(render.target));
     try {
         env_.desktop.SetDeskWallpaper(render.target);
     } catch (...) {
@@ -118,7 +121,7 @@ void TWallPaperForm::sbNoPaperClick() {
     env_.desktop.WriteDesktopValue("WallpaperStyle", std::to_string(removal.wallpaperStyle));
     env_.desktop.WriteDesktopValue("Wallpaper", platform::kNoWallpaper);
     env_.desktop.BroadcastChange();
-    setWindowTitle(QString::fromStdString(std::string(kTitlePrefix) + platform::kNoWallpaper));
+    setWindowTitle(WallpaperTitle(platform::kNoWallpaper));
     try {
         env_.desktop.SetDeskWallpaper("");
     } catch (...) {

@@ -134,14 +134,19 @@ struct ProgramRun {
     QString err;
 };
 
-// The real program, without a display, with its own configuration folder.
-ProgramRun RunProgram(const QString& configHome, const QStringList& arguments) {
+// The real program, without a display (unless `variables`, NAME=VALUE, name one), with its own
+// folders, in the tests' Japanese locale unless `variables` name another.
+ProgramRun RunProgram(const QString& configHome, const QStringList& arguments,
+                      const QStringList& variables = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
     environment.insert("XDG_CONFIG_HOME", configHome);
+    environment.insert("XDG_RUNTIME_DIR", configHome);  // as a session has it
+    for (const QString& variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     process.setProcessEnvironment(environment);
     process.start(KELVANE_PROGRAM, arguments);
     if (!process.waitForFinished(30000)) {
@@ -184,6 +189,113 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
 
     // Nothing of the above touched the configuration folder.
     EXPECT_EQ(Entries(config.path()), QStringList());
+}
+
+// The whole of what a person reads on the command line follows the locale: English under an
+// English one (LANGUAGE too), Japanese under every other.
+TEST(CommandLine, TheProgramSpeaksTheLocalesLanguage) {
+    Application();
+    QTemporaryDir config;
+    const QString autostart = config.path() + "/autostart";
+    ASSERT_TRUE(QDir().mkpath(autostart));
+    QFile::setPermissions(autostart, QFile::ReadOwner | QFile::ExeOwner);  // refused even for root
+    const QString entry = autostart + "/org.kelvane.Kelvane.desktop";
+    const struct {
+        const char* name;
+        QString locale;
+        QString language;  // LANGUAGE, when set
+        QString help;
+        QString bogus;
+        QString refused;
+        QString noDisplay;  // a start without any display
+    } cases[] = {
+        {"English", "en_US.UTF-8", "",
+         "Usage: " KELVANE_PROGRAM " [options]\n"
+         "A resident program that changes the desktop wallpaper. Started without arguments, it stays in the "
+         "notification area.\n\n"
+         "Options:\n"
+         "  -h, --help            Show this help.\n"
+         "  -v, --version         Show the version.\n"
+         "  --autostart <on|off>  Start at login or not (on or off).\n",
+         "kelvane: Unknown option: --bogus\n\nUsage: ",
+         "kelvane: Cannot write the start-at-login entry: " + entry + "\n",
+         "kelvane: There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set). Start Kelvane inside a "
+         "desktop session.\n"},
+        {"LANGUAGE=en on a French locale", "fr_FR.UTF-8", "en", "Usage: " KELVANE_PROGRAM " [options]\n",
+         "kelvane: Unknown option: --bogus\n",
+         "kelvane: Cannot write the start-at-login entry: ", "kelvane: There is no display"},
+        {"Japanese", "ja_JP.UTF-8", "",
+         "使い方: " KELVANE_PROGRAM " [オプション]\n"
+         "デスクトップの壁紙を取り替える常駐プログラム。引数なしで起動すると通知領域に常駐します。\n\n"
+         "オプション:\n"
+         "  -h, --help            この使い方を表示します。\n"
+         "  -v, --version         バージョンを表示します。\n"
+         "  --autostart <on|off>  ログイン時に自動起動するかどうかを設定します (on または off)。\n",
+         "kelvane: 不明なオプションです: --bogus\n\n使い方: ",
+         "kelvane: 自動起動の設定ファイルを書き込めません: " + entry + "\n",
+         "kelvane: ディスプレイがありません（DISPLAY も WAYLAND_DISPLAY "
+         "も設定されていません）。デスクトップのセッションの中で起動してください。\n"},
+        {"French", "fr_FR.UTF-8", "", "使い方: ", "kelvane: 不明なオプションです: --bogus\n",
+         "kelvane: 自動起動の設定ファイルを書き込めません: ", "kelvane: ディスプレイがありません"},
+        {"C", "C.UTF-8", "", "使い方: ", "kelvane: 不明なオプションです: --bogus\n",
+         "kelvane: 自動起動の設定ファイルを書き込めません: ", "kelvane: ディスプレイがありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](const QStringList& arguments) {
+            QStringList variables = {"LANG=" + c.locale};
+            if (!c.language.isEmpty()) variables << "LANGUAGE=" + c.language;
+            return RunProgram(config.path(), arguments, variables);
+        };
+        const ProgramRun help = run({"--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.startsWith(c.help)) << help.out.toStdString();
+        const ProgramRun bogus = run({"--bogus"});
+        EXPECT_EQ(bogus.status, 2);
+        EXPECT_TRUE(bogus.err.startsWith(c.bogus)) << bogus.err.toStdString();
+        const ProgramRun refused = run({"--autostart", "on"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(refused.err.startsWith(c.refused)) << refused.err.toStdString();
+        const ProgramRun noDisplay = run({});
+        EXPECT_EQ(noDisplay.status, 1);
+        EXPECT_TRUE(noDisplay.err.startsWith(c.noDisplay)) << noDisplay.err.toStdString();
+    }
+    QFile::setPermissions(autostart, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A display number that nothing serves: no socket and no lock file of an X server.
+QString DeadDisplay() {
+    for (int number = 97;; ++number) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
+
+TEST(CommandLine, WithoutADisplayTheProgramEndsWithAMessageNamingIt) {
+    Application();
+    QTemporaryDir config;
+    const QString dead = DeadDisplay();
+    const struct {
+        QStringList environment;
+        QStringList arguments;
+        QString named;
+    } cases[] = {
+        {{}, {}, "DISPLAY も WAYLAND_DISPLAY も設定されていません"},
+        {{"DISPLAY=" + dead}, {}, "ディスプレイ「" + dead + "」に接続できません"},
+        {{"WAYLAND_DISPLAY=wayland-nothing"}, {}, "Wayland ディスプレイ「wayland-nothing」"},
+        {{"DISPLAY=:0"}, {"-display", dead}, "ディスプレイ「" + dead + "」に接続できません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.environment + c.arguments).join(' ').toStdString());
+        const ProgramRun run = RunProgram(config.path(), c.arguments, c.environment);
+        EXPECT_EQ(run.status, 1) << "-1: it crashed or hung";
+        EXPECT_TRUE(run.err.startsWith("kelvane: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+        // Qt's own English lines are not shown beside it.
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST(CommandLine, AutostartOnAndOffWriteAndRemoveExactlyTheOneEntry) {

@@ -3,20 +3,28 @@
 // and applied one by one.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "program_session.h"
 
 namespace {
 
+using testsupport::PingRecord;
 using testsupport::ProgramSession;
 using testsupport::WaitUntil;
 
@@ -221,6 +229,124 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
     EXPECT_TRUE(WaitUntil([&] { return session.RootPixel(900, 700) != shown; }));
     EXPECT_EQ(session.WindowTitle(window), title);
     EXPECT_EQ(session.MessageBox(), "");
+}
+
+// A white 1-bit grey PNG of `side` x `side` pixels, deflated row by row: a few hundred kilobytes
+// on disk for a picture that decodes to `side` x `side` x 3 bytes.
+void WriteWhitePng(const std::string& path, std::uint32_t side) {
+    std::ofstream file(path, std::ios::binary);
+    const auto chunk = [&file](const char* type, const std::vector<unsigned char>& data) {
+        const auto bigEndian = [](std::uint32_t value) {
+            return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                               static_cast<char>(value >> 8), static_cast<char>(value)};
+        };
+        file << bigEndian(static_cast<std::uint32_t>(data.size())) << type;
+        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+        crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+        file << bigEndian(static_cast<std::uint32_t>(crc));
+    };
+    file << "\x89PNG\r\n\x1a\n";
+    std::vector<unsigned char> header(13, 0);
+    for (int i = 0; i < 4; ++i) header[i] = header[4 + i] = static_cast<unsigned char>(side >> (24 - 8 * i));
+    header[8] = 1;  // bit depth; colour type 0: grey
+    chunk("IHDR", header);
+
+    std::vector<unsigned char> row(1 + (side + 7) / 8, 0xFF);
+    row[0] = 0;  // no filter
+    std::vector<unsigned char> deflated;
+    std::vector<unsigned char> out(1 << 16);
+    z_stream stream{};
+    deflateInit(&stream, 1);
+    for (std::uint32_t y = 0; y < side; ++y) {
+        stream.next_in = row.data();
+        stream.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, flush);
+            deflated.insert(deflated.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", deflated);
+    chunk("IEND", {});
+}
+
+// The lines of the program's timing log that report `what` ("preview", "apply") for `path`.
+int TimingLines(const std::string& log, const std::string& what, const std::string& path) {
+    std::istringstream lines(FileText(log));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(what + " ") != std::string::npos && line.ends_with(" ms " + path)) ++count;
+    }
+    return count;
+}
+
+// The window goes on answering the window manager's pings while a long decode or write runs:
+// the preview and the apply of a 16384 x 16384 PNG (805 MB decoded and written), and the
+// preview of a 1.9 GB sparse file named ".bmp". The answer times are printed as figures; the
+// test holds only that pings were answered before the work ended.
+TEST(Faults, TheWindowAnswersPingsThroughLongDecodesAndWrites) {
+    ProgramSession session;
+    ASSERT_TRUE(session.Ok());
+    QTemporaryDir pictures;
+    const std::string folder = pictures.path().toStdString();
+    const std::string png = folder + "/a-16384.png";
+    WriteWhitePng(png, 16384);
+    const std::string sparse = folder + "/b-sparse.bmp";
+    std::ofstream(sparse, std::ios::binary) << BmpHeaderDeclaring(16384, 16384);
+    ASSERT_EQ(truncate(sparse.c_str(), 1'900'000'000), 0);
+    // The start shows a small picture; the large ones come after it in the list.
+    const std::string small = SavedJpeg(folder + "/0-small.jpg", QColor(30, 160, 30));
+    session.timingLog = session.Home() + "timing.log";
+    StartIn(session, folder, small);
+    const std::string window = session.MainWindow();
+
+    const struct {
+        const char* work;
+        int buttonX;
+        int buttonY;
+        const char* what;
+        std::string path;
+    } steps[] = {
+        {"preview of a 16384 x 16384 PNG", kNextButtonX, kNextButtonY, "preview", png},
+        {"apply of the 16384 x 16384 PNG", kChangeButtonX, kChangeButtonY, "apply", png},
+        {"preview of a 1.9 GB sparse BMP", kNextButtonX, kNextButtonY, "preview", sparse},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.work);
+        const int before = TimingLines(session.timingLog, step.what, step.path);
+        // Made on the spot: what the worker prepares ahead is kept for the file's time as it was.
+        std::filesystem::last_write_time(step.path, std::filesystem::file_time_type::clock::now());
+        session.ClickInWindow(window, step.buttonX, step.buttonY);
+        const auto started = std::chrono::steady_clock::now();
+        const std::vector<PingRecord> pings = session.PingUntil(
+            window, [&] { return TimingLines(session.timingLog, step.what, step.path) > before; });
+        const double workMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_FALSE(pings.empty()) << "the window could not be pinged";
+        ASSERT_GT(TimingLines(session.timingLog, step.what, step.path), before) << "the work did not end";
+        ASSERT_EQ(session.MessageBox(), "") << "an error box instead of the work";
+
+        std::vector<double> answers;
+        for (const PingRecord& ping : pings) {
+            if (ping.answeredMs) answers.push_back(*ping.answeredMs - ping.sentMs);
+        }
+        std::sort(answers.begin(), answers.end());
+        const auto over100 =
+            std::count_if(answers.begin(), answers.end(), [](double ms) { return ms > 100; });
+        std::cout << "[ figures  ] " << step.work << ": the work took " << static_cast<int>(workMs) << " ms; "
+                  << answers.size() << " pings answered during it";
+        if (!answers.empty()) {
+            std::cout << ", median " << answers[answers.size() / 2] << " ms, longest " << answers.back()
+                      << " ms, " << over100 << " over 100 ms";
+        }
+        std::cout << "; the ping open at the end waited " << static_cast<int>(workMs - pings.back().sentMs)
+                  << " ms\n";
+        EXPECT_FALSE(answers.empty()) << "no ping was answered before the work ended";
+    }
 }
 
 }  // namespace

@@ -203,6 +203,9 @@ std::optional<std::string> ProgramSession::ReadFile(const std::string& path) con
 // folders, no session bus (so the tray is the XEmbed host, and nothing starts a bus daemon for
 // the display), a runtime folder of its own (the single-instance lock lives there).
 pid_t ProgramSession::Spawn() const {
+    std::vector<char*> argv = {const_cast<char*>(kProgram)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -211,16 +214,22 @@ pid_t ProgramSession::Spawn() const {
         setenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit().constData(), 1);
         setenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit().constData(), 1);
         setenv("KELVANE_DESKTOP", desktopBackend.c_str(), 1);
-        setenv("LANG", "ja_JP.UTF-8", 1);
+        setenv("LANG", locale.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        unsetenv("LANGUAGE");
         unsetenv("QT_QPA_PLATFORMTHEME");
         // The session's private bus, or none at all (and none autolaunched).
         setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.empty() ? "disabled:" : busAddress_.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, STDOUT_FILENO);
-        execl(kProgram, kProgram, static_cast<char*>(nullptr));
+        if (!timingLog.empty()) {
+            setenv("QT_LOGGING_RULES", "kelvane.timing=true", 1);
+            dup2(open(timingLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        }
+        execv(kProgram, argv.data());
         _exit(127);
     }
     return pid;
@@ -284,8 +293,9 @@ int ProgramSession::WaitForExit(int timeoutMs) {
 }
 
 std::string ProgramSession::MainWindow() const {
-    // The main window's title always names "現在の壁紙", or is the layout's caption before start-up.
-    return FindWindow("現在の壁紙|壁紙を取り替える");
+    // The main window's title always names "現在の壁紙", or is the layout's caption before start-up
+    // (in English under an English locale).
+    return FindWindow("現在の壁紙|壁紙を取り替える|^Current wallpaper|^Wallpaper Changer$");
 }
 
 std::string ProgramSession::FindWindow(const std::string& titlePattern) const {
@@ -319,40 +329,96 @@ void ProgramSession::ClickInWindow(const std::string& window, int x, int y, int 
            " sleep 0.2 click " + std::to_string(button));
 }
 
+namespace {
+
+// _NET_WM_PING from a connection of the test's own: the window manager's question whether a
+// window still answers. The answer goes to the root window, to those who listen for its changes
+// (toolkits differ in which of the two masks they send it with).
+class Pinger {
+public:
+    Pinger(const std::string& displayName, const std::string& window)
+        : display_(XOpenDisplay(displayName.c_str())), window_(std::stoul(window)) {
+        if (display_ == nullptr) return;
+        XSelectInput(display_, DefaultRootWindow(display_), StructureNotifyMask | SubstructureNotifyMask);
+        protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+        ping_ = XInternAtom(display_, "_NET_WM_PING", False);
+    }
+    ~Pinger() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    Pinger(const Pinger&) = delete;
+    Pinger& operator=(const Pinger&) = delete;
+
+    bool Ok() const { return display_ != nullptr; }
+
+    void Send(long stamp) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = protocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping_);
+        event.xclient.data.l[1] = stamp;
+        event.xclient.data.l[2] = static_cast<long>(window_);
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    // True once the answer to `stamp` has come.
+    bool Answered(long stamp) {
+        while (XPending(display_) > 0) {
+            XEvent reply;
+            XNextEvent(display_, &reply);
+            if (reply.type == ClientMessage && reply.xclient.message_type == protocols_ &&
+                static_cast<Atom>(reply.xclient.data.l[0]) == ping_ && reply.xclient.data.l[1] == stamp)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    Display* display_;
+    Window window_;
+    Atom protocols_ = 0;
+    Atom ping_ = 0;
+};
+
+double MillisecondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+}
+
+}  // namespace
+
 bool ProgramSession::WaitForInputHandled(const std::string& window, int timeoutMs) const {
-    Display* display = XOpenDisplay(x_.Display().c_str());
-    if (display == nullptr) return false;
-    // The answer goes to the root window, to those who listen for its changes (toolkits differ in
-    // which of the two masks they send it with).
-    const Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
-    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    Pinger pinger(x_.Display(), window);
+    if (!pinger.Ok()) return false;
     const long stamp = 0x4B454C;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window);
-    event.xclient.message_type = protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(ping);
-    event.xclient.data.l[1] = stamp;
-    event.xclient.data.l[2] = static_cast<long>(event.xclient.window);
-    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-    XFlush(display);
-    const bool answered = WaitUntil(
-        [&] {
-            while (XPending(display) > 0) {
-                XEvent reply;
-                XNextEvent(display, &reply);
-                if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
-                    static_cast<Atom>(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == stamp)
-                    return true;
-            }
-            return false;
-        },
-        timeoutMs);
-    XCloseDisplay(display);
-    return answered;
+    pinger.Send(stamp);
+    return WaitUntil([&] { return pinger.Answered(stamp); }, timeoutMs);
+}
+
+std::vector<PingRecord> ProgramSession::PingUntil(const std::string& window,
+                                                  const std::function<bool()>& ended, int timeoutMs) const {
+    std::vector<PingRecord> records;
+    Pinger pinger(x_.Display(), window);
+    if (!pinger.Ok()) return records;
+    const auto start = SteadyClock::now();
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    long stamp = 1;
+    pinger.Send(stamp);
+    records.push_back({0.0, std::nullopt});
+    while (!ended() && SteadyClock::now() < deadline) {
+        if (pinger.Answered(stamp)) {
+            // An answer sent after the end is not one from during the work: the end is looked at
+            // again once the answer is in.
+            if (ended()) break;
+            records.back().answeredMs = MillisecondsSince(start);
+            pinger.Send(++stamp);
+            records.push_back({MillisecondsSince(start), std::nullopt});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return records;
 }
 
 void ProgramSession::Key(const std::string& keys) const { x_.Run("xdotool key " + keys); }

@@ -33,6 +33,13 @@ enum class TrayHost { NoHost, Trayer, XfcePanel, LxqtPanel };
 // Runs `condition` until it holds or `timeoutMs` have passed; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
+// One _NET_WM_PING of PingUntil: when it was sent and when its answer came, in milliseconds from
+// the first; no answer when none came before the end.
+struct PingRecord {
+    double sentMs = 0;
+    std::optional<double> answeredMs;
+};
+
 class ProgramSession {
 public:
     explicit ProgramSession(bool trayHost = true);
@@ -68,6 +75,13 @@ public:
 
     // The value of KELVANE_DESKTOP for the next start ("x11" unless set).
     std::string desktopBackend = "x11";
+    // The program's arguments for the next starts (none unless set).
+    std::vector<std::string> arguments;
+    // The value of LANG for the next start (the program's language follows it).
+    std::string locale = "ja_JP.UTF-8";
+    // When set, the next start writes its timing lines (one per preview and apply, see
+    // mainwindow/timing.h), with the rest of its standard error, to this file.
+    std::string timingLog;
 
     // Starts the program and waits until its main window is mapped; false when it is not.
     bool Start();
@@ -95,6 +109,10 @@ public:
     // Sends the window a _NET_WM_PING and waits for the program's answer: the program has then
     // handled the X input sent before (a click, a key). False when no answer came.
     bool WaitForInputHandled(const std::string& window, int timeoutMs = 10000) const;
+    // Pings the window one ping at a time, the next as soon as the last is answered, until `ended`
+    // holds (looked at about every 5 ms) or `timeoutMs` have passed.
+    std::vector<PingRecord> PingUntil(const std::string& window, const std::function<bool()>& ended,
+                                      int timeoutMs = 120000) const;
     void Key(const std::string& keys) const;  // xdotool key syntax: "ctrl+KP_0", "x"
 
     // The program's message boxes carry the application title alone ("Kelvane").

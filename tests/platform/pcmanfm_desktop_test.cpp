@@ -212,6 +212,34 @@ TEST_F(PcmanfmDesktopTest, AnotherProgramsChangeIsANotice) {
     EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 0);
 }
 
+TEST_F(PcmanfmDesktopTest, BeforeOurFirstApplyTheDesktopsOwnModeHolds) {
+    // No store of ours yet: the mode chosen in pcmanfm-qt's own dialog is the display mode.
+    PcmanfmDesktop desktop;
+    struct Case {
+        const char* mode;
+        int tile;
+        int style;
+    };
+    const Case cases[] = {
+        {"stretch", 0, 2}, {"tile", 1, 0}, {"fit", 0, 6}, {"zoom", 0, 10}, {"center", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        QSettings settings(QString::fromStdString(desktop.SettingsPath()), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Desktop/WallpaperMode"), QString::fromUtf8(c.mode));
+        settings.sync();
+        EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), c.tile);
+        EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), c.style);
+    }
+    // The window's choice, once written, is what the apply uses and reads back.
+    desktop.WriteDesktopValue("TileWallpaper", "0");
+    desktop.WriteDesktopValue("WallpaperStyle", "0");
+    EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 0);
+    desktop.SetDeskWallpaper(picture_);
+    EXPECT_EQ(ScreenShows({{5, 5, kBlack}, {130, 100, kRed}, {190, 140, kYellow}}), "");
+    EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 0);
+    EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 0);
+}
+
 TEST_F(PcmanfmDesktopTest, AFileNameIsNeverReadAsAnOption) {
     PcmanfmDesktop desktop;
     const std::filesystem::path previous = std::filesystem::current_path();

@@ -67,8 +67,11 @@ std::string PcmanfmDesktop::ReadDesktopString(const std::string& name, const std
 
 int PcmanfmDesktop::ReadDesktopInteger(const std::string& name) {
     const std::string mode = manager_.Current().mode;
-    // A mode saved since our last apply was chosen in pcmanfm-qt's own dialog.
-    if (store_.Has(kModeAtApply) && mode != store_.Read(kModeAtApply, "")) {
+    // Before our first apply the mode saved by pcmanfm-qt holds until the window writes its own
+    // choice; after it, a mode saved since then was chosen in pcmanfm-qt's own dialog.
+    const bool desktopsOwn =
+        store_.Has(kModeAtApply) ? mode != store_.Read(kModeAtApply, "") : !store_.Has(name);
+    if (desktopsOwn) {
         const StylePair pair = PairForPcmanfmMode(mode);
         if (name == "TileWallpaper") return pair.tileWallpaper;
         if (name == "WallpaperStyle") return pair.wallpaperStyle;

@@ -7,8 +7,9 @@
 // pcmanfm-qt 1.2 shows the mode it is given but never saves it, so the style pair is kept in
 // Kelvane's own store, together with the mode the settings file held at our last apply: a
 // different mode there later means the user chose one in pcmanfm-qt's own dialog, which then
-// holds. Its command cannot take a picture away either; a removal shows a plain picture in the
-// desktop's own colour, which reads back as "(なし)". It keeps showing the picture of a name it has
+// holds; before our first apply the mode in that file is the one the user chose. Its command
+// cannot take a picture away either; a removal shows a plain picture in the desktop's own
+// colour, which reads back as "(なし)". It keeps showing the picture of a name it has
 // shown, so each picture goes over under a fresh name of ours (see picture_link.h), kept beside
 // Kelvane's store so that it still names the picture at the next login.
 

@@ -7,6 +7,7 @@
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/geometry/wallpaper_layout.h"
 #include "platform/desktop_detection.h"
+#include "platform/long_work.h"
 #include "platform/session_screen_saver.h"
 #include "platform/wallpaper_styles.h"
 #include "platform/x11/desktop_window.h"
@@ -104,13 +105,18 @@ void X11RootDesktop::RefuseUnderAnotherDesktop() {
 }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
-    const imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
     const imaging::DisplayMode mode =
         DrawnDisplayMode({ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")});
     RootPixmapPublisher publisher(displayName_);
     const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
-    const imaging::Bitmap screen =
-        imaging::LayOutOnMonitors(picture, mode, layout.screen, layout.monitors, DesktopColour());
+    const imaging::Rgb colour = DesktopColour();
+    // A converted file of hundreds of megabytes (a large picture centred at its own size) takes
+    // seconds to read: the window goes on painting meanwhile.
+    imaging::Bitmap screen;
+    RunLongWork([&] {
+        const imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
+        screen = imaging::LayOutOnMonitors(picture, mode, layout.screen, layout.monitors, colour);
+    });
     publisher.Publish(screen, kOwnPixmapProperty);
     drawnFor_ = layout;
     ++ownRootChangesPending_;

@@ -1,0 +1,136 @@
+#include "language/outside_messages.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <vector>
+
+namespace language {
+namespace {
+
+// %1, %2 ... stand for the parts. A more specific pattern comes before a more general one that
+// would also fit its messages.
+constexpr const char* kPatterns[] = {
+    // the desktop services
+    QT_TRANSLATE_NOOP("OutsideMessage", "X ディスプレイ %1 に接続できません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "X ディスプレイ %1 に壁紙を表示できません"),
+    QT_TRANSLATE_NOOP(
+        "OutsideMessage",
+        "デスクトップのプログラム「%1」が自分の背景で画面を覆っているため、壁紙を変更できません。%2"),
+    QT_TRANSLATE_NOOP("OutsideMessage",
+                      "KELVANE_DESKTOP=%1 で起動すると、このデスクトップの壁紙を変更できます。"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "このデスクトップの壁紙は Kelvane からは変更できません。"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "(名前のないプログラム)"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "KELVANE_DESKTOP の値「%1」は使えません（%2 のいずれか）"),
+    QT_TRANSLATE_NOOP("OutsideMessage",
+                      "このデスクトップでは壁紙を変更できません（X ディスプレイも、対応している Wayland "
+                      "コンポジターも見つかりません）。画像の閲覧とプレビューは使えます。"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "GSettings のスキーマ %1 がありません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "XFCE の設定サービス (xfconf) に届くセッションバスがありません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "XFCE の設定サービス (xfconf) が応答しません: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "XFCE のデスクトップ設定 %1 を書き込めません: %2"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "XFCE の壁紙を設定できません: 接続されたモニターが見つかりません"),
+    QT_TRANSLATE_NOOP("OutsideMessage",
+                      "KDE Plasma のシェル (org.kde.plasmashell) がセッションバスにいません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "KDE Plasma のシェルが壁紙の変更を断りました: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "このディスプレイでは pcmanfm-qt のデスクトップが動いていません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "このディスプレイでは pcmanfm のデスクトップが動いていません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "%1 が壁紙「%2」を受け付けません: %3"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "%1 のデスクトップが壁紙「%2」を表示しません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "%1 が%2を受け付けません: %3"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "%1 のデスクトップが%2を行いません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "壁紙の取り外し"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "起動できません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "応答がありません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "終了コード %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage",
+                      "sway にも、swaybg で壁紙を表示できる Wayland コンポジターにも接続できません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "sway（%1）に接続できません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "sway の応答を読めません: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "sway が壁紙の変更を受け付けません: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "swaybg を起動できません"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "swaybg が壁紙「%1」を表示できません: %2"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "壁紙のファイル「%1」が見つかりません"),
+    QT_TRANSLATE_NOOP(
+        "OutsideMessage",
+        "壁紙の受け渡し用フォルダー「%1」の名前に sway へ渡せない文字があります（英数字と / . _ - "
+        "のみ使えます）"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "壁紙の受け渡し用リンク「%1」を作れません: %2"),
+    // the settings file
+    QT_TRANSLATE_NOOP("OutsideMessage", "%1 に書き込めません（改行を含む値は書けません: %2）"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "%1 に書き込めません"),
+    // the start at login
+    QT_TRANSLATE_NOOP("OutsideMessage",
+                      "プログラムのパスに制御文字が含まれているため、自動起動の設定に書けません: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage",
+                      "プログラムのパスに % が含まれているため、自動起動の設定に書けません: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage",
+                      "プログラムのパスが UTF-8 ではないため、自動起動の設定に書けません: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "自動起動の設定ファイルを書き込めません: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "自動起動の設定ファイルを削除できません: %1 (%2)"),
+};
+
+// A pattern as an anchored expression with one capture per part, in the order of the parts.
+struct Matcher {
+    const char* pattern;
+    QRegularExpression expression;
+    std::vector<int> parts;  // the number of each capture's part (1 for %1)
+};
+
+const std::vector<Matcher>& Matchers() {
+    static const std::vector<Matcher> matchers = [] {
+        std::vector<Matcher> list;
+        static const QRegularExpression marker(QStringLiteral("%([1-9])"));
+        for (const char* pattern : kPatterns) {
+            const QString text = QString::fromUtf8(pattern);
+            Matcher matcher{pattern, {}, {}};
+            QString expression = QStringLiteral("^");
+            qsizetype from = 0;
+            for (auto it = marker.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch part = it.next();
+                expression += QRegularExpression::escape(text.mid(from, part.capturedStart() - from));
+                expression += QStringLiteral("(.*)");
+                matcher.parts.push_back(part.captured(1).toInt());
+                from = part.capturedEnd();
+            }
+            expression += QRegularExpression::escape(text.mid(from)) + QStringLiteral("$");
+            matcher.expression.setPattern(expression);
+            matcher.expression.setPatternOptions(QRegularExpression::DotMatchesEverythingOption);
+            list.push_back(std::move(matcher));
+        }
+        return list;
+    }();
+    return matchers;
+}
+
+QString Translated(const QString& message, int depth) {
+    if (depth > 3) return message;  // parts of parts of parts: nothing we write goes deeper
+    for (const Matcher& matcher : Matchers()) {
+        const QRegularExpressionMatch match = matcher.expression.match(message);
+        if (!match.hasMatch()) continue;
+        QString result = QCoreApplication::translate("OutsideMessage", matcher.pattern);
+        // Each %n once, in one pass: a part that holds "%2" itself stays as it is.
+        std::vector<QString> parts(10);
+        for (std::size_t i = 0; i < matcher.parts.size(); ++i)
+            parts[matcher.parts[i]] = Translated(match.captured(static_cast<int>(i) + 1), depth + 1);
+        QString filled;
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            const QChar next = i + 1 < result.size() ? result[i + 1] : QChar();
+            if (result[i] == u'%' && next >= u'1' && next <= u'9') {
+                filled += parts[next.digitValue()];
+                ++i;
+            } else {
+                filled += result[i];
+            }
+        }
+        return filled;
+    }
+    return message;
+}
+
+}  // namespace
+
+QString OutsideMessage(const std::string& message) { return Translated(QString::fromStdString(message), 0); }
+
+std::span<const char* const> OutsidePatterns() { return kPatterns; }
+
+}  // namespace language
