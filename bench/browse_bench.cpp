@@ -4,7 +4,9 @@
 //     sets another number), a whole folder change to it, and the longest time that change keeps
 //     the window from answering;
 //   - sorting 10,000 names with the collator's comparison against its sort keys;
-//   - decoding the 6000 x 4000 JPEG alone, the share of the preview that is not ours.
+//   - decoding the 6000 x 4000 JPEG alone, the share of the preview that is not ours;
+//   - loading and saving a settings file of 10,000 favourites (KELVANE_BENCH_FAVOURITES sets
+//     another number): both take time in proportion to the file.
 // The pictures are generated in a temporary folder when the program starts.
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
@@ -250,6 +253,47 @@ void BM_SortBySortKeys(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortBySortKeys)->Unit(benchmark::kMillisecond);
+
+// A settings file of many favourites in the program folder, and the window's load and save of it.
+const int kFavourites = [] {
+    const char* count = std::getenv("KELVANE_BENCH_FAVOURITES");
+    return count != nullptr ? std::max(1, std::atoi(count)) : 10000;
+}();
+
+std::string WriteSettingsWithFavourites() {
+    const std::string path = TheWorld().env->paths.SettingsFile();
+    std::ofstream settings(path);
+    settings << "[File]\nCount=" << kFavourites << "\n";
+    for (int i = 0; i < kFavourites; ++i)
+        settings << i << "=/home/someone/写真/2026/" << i << "/IMG_" << 100000 + i << ".jpg\n";
+    return path;
+}
+
+void BM_LoadSettingsOfManyFavourites(benchmark::State& state) {
+    auto& form = *TheWorld().form;
+    const std::string path = WriteSettingsWithFavourites();
+    for (auto _ : state) {
+        form.ComboBox1->clear();
+        form.LoadSettings();
+    }
+    if (form.ComboBox1->count() != kFavourites) state.SkipWithError("not every favourite was loaded");
+    state.counters["favourites"] = kFavourites;
+    form.ComboBox1->clear();
+    fs::remove(path);
+}
+BENCHMARK(BM_LoadSettingsOfManyFavourites)->Unit(benchmark::kMillisecond);
+
+void BM_SaveSettingsOfManyFavourites(benchmark::State& state) {
+    auto& form = *TheWorld().form;
+    const std::string path = WriteSettingsWithFavourites();
+    form.ComboBox1->clear();
+    form.LoadSettings();
+    for (auto _ : state) form.SaveSettings();
+    state.counters["favourites"] = kFavourites;
+    form.ComboBox1->clear();
+    fs::remove(path);
+}
+BENCHMARK(BM_SaveSettingsOfManyFavourites)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

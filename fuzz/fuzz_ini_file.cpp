@@ -1,8 +1,8 @@
 // Any text as the settings file: reads give a value or the default, never a crash; writes keep
-// their rules. The input is the file's text, then (after a zero byte) writes separated by 0x01,
-// each "section 0x02 key 0x02 value". The same writes go through IniFile one by one and through
-// one IniFileEdit; both must leave the same bytes, and a write of plain names and a value without
-// blanks at its ends must read back as written.
+// their rules; every value, taken as a path, is stored in a form that reads back to its bytes. The input is
+// the file's text, then (after a zero byte) writes separated by 0x01, each "section 0x02 key 0x02 value". The
+// same writes go through IniFile one by one and through one IniFileEdit; both must leave the same bytes, and
+// a write of plain names and a value without blanks at its ends must read back as written.
 
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "platform/profile_path.h"
 
 namespace {
 
@@ -63,7 +64,6 @@ bool PlainName(std::string_view name) {
 }
 
 bool PlainValue(std::string_view value) {
-    if (value.size() > 2047) return false;
     for (char c : value)
         if (c == '\n' || c == '\r' || static_cast<unsigned char>(c) >= 0x80) return false;
     return value.empty() ||
@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const char* key : {"Left", "Minute", "Auto", "Count", "0", "FName"}) {
             const std::string value = ini.ReadString(section, key, "<default>");
             if (value.find('\n') != std::string::npos) __builtin_trap();
+            (void)platform::PathFromProfileValue(value);
             (void)ini.ReadInteger(section, key, -1);
         }
 
@@ -109,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string section(parts[0]);
         const std::string key(parts[1]);
         const std::string value(parts[2]);
+        const std::string stored = platform::PathToProfileValue(value);
+        if (value.find('\0') == std::string::npos && (platform::PathFromProfileValue(stored) != value ||
+                                                      stored.find_first_of("\r\n") != std::string::npos))
+            __builtin_trap();
         bool refusedOne = false;
         bool refusedAll = false;
         try {

@@ -9,6 +9,7 @@
 #include "language/language.h"
 #include "language/outside_messages.h"
 #include "platform/autostart.h"
+#include "platform/program_paths.h"
 
 namespace app {
 namespace {
@@ -157,7 +158,8 @@ int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream
                 out << "Kelvane " << KELVANE_VERSION << '\n';
                 return 0;
             case CommandLineAction::AutostartOn:
-                platform::EnableAutostart(QCoreApplication::applicationFilePath().toStdString());
+                // The path's own bytes: Qt's decoded path of a folder whose name is no UTF-8 is empty.
+                platform::EnableAutostart(platform::RunningExecutablePath());
                 out << QCoreApplication::translate("CommandLine", "ログイン時に自動起動します: %1")
                            .arg(Path(platform::AutostartEntryPath()))
                            .toStdString()

@@ -13,6 +13,7 @@
 #include "app/display_failure.h"
 #include "app/outside_requests.h"
 #include "components/qt_notification_area.h"
+#include "fileio/atomic_write.h"
 #include "language/language.h"
 #include "language/outside_messages.h"
 #include "mainwindow/error_report.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/wall_paper_form.h"
 #include "platform/application_id.h"
 #include "platform/desktop_service.h"
+#include "platform/own_desktop_store.h"
 #include "platform/program_paths.h"
 #include "platform/single_instance.h"
 
@@ -52,6 +54,10 @@ int main(int argc, char* argv[]) {
 
     Q_INIT_RESOURCE(kelvane);
     const platform::ProgramPaths paths = platform::DetectProgramPaths();
+    // A copy killed in the middle of a write left its hidden temporary (up to a screen-sized BMP).
+    for (const std::string& file :
+         {paths.SettingsFile(), paths.ConvertedWallpaper(), platform::OwnDesktopStorePath()})
+        fileio::RemoveStaleTemporaries(file);
     const std::string title = mainwindow::ApplicationTitle(paths.ExecutableName());
     application.setApplicationName(QString::fromStdString(title));
     application.setDesktopFileName(QString::fromLatin1(platform::kApplicationId));

@@ -45,15 +45,20 @@ std::string FolderReadMessage(const std::string& folder) {
         .toStdString();
 }
 
+using ListedName = TFileListBoxEx::ListedName;
+
 // Names ignoring case in the user's locale. Names that the collation holds equal ("a.jpg",
-// "A.jpg") keep a fixed order by their code points. (Comparing through the collator measured
-// faster than making a sort key per name first: ICU stops at the first difference.)
+// "A.jpg") keep a fixed order by their code points, and names shown alike (bytes that are no
+// UTF-8 show as U+FFFD) by their bytes. (Comparing through the collator measured faster than
+// making a sort key per name first: ICU stops at the first difference.)
 class NameOrder {
 public:
     NameOrder() : collator_{QLocale()} { collator_.setCaseSensitivity(Qt::CaseInsensitive); }
-    bool operator()(const QString& a, const QString& b) const {
-        const int order = collator_.compare(a, b);
-        return order != 0 ? order < 0 : a < b;
+    bool operator()(const ListedName& a, const ListedName& b) const {
+        const int order = collator_.compare(a.shown, b.shown);
+        if (order != 0) return order < 0;
+        if (a.shown != b.shown) return a.shown < b.shown;
+        return a.bytes < b.bytes;
     }
 
 private:
@@ -61,7 +66,7 @@ private:
 };
 
 // A large folder is sorted in two halves at once, each thread with its own collator, then merged.
-void SortByName(std::vector<QString>& names) {
+void SortByName(std::vector<ListedName>& names) {
     constexpr std::size_t kTwoThreadsFrom = 20000;
     if (names.size() < kTwoThreadsFrom || std::thread::hardware_concurrency() < 2) {
         std::sort(names.begin(), names.end(), NameOrder());
@@ -75,23 +80,23 @@ void SortByName(std::vector<QString>& names) {
 }
 
 // The plain, visible files of `folder` whose names match the mask, sorted. Runs on a worker.
-std::vector<QString> ListPictures(const std::string& folder, const QString& maskText) {
+std::vector<ListedName> ListPictures(const std::string& folder, const QString& maskText) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::directory_iterator entry(fs::path(folder), error);
     if (error) throw EFolderReadError(FolderReadMessage(folder));
 
     const FileMask mask(maskText);
-    std::vector<QString> names;
+    std::vector<ListedName> names;
     for (; entry != fs::directory_iterator(); entry.increment(error)) {
         if (error) throw EFolderReadError(FolderReadMessage(folder));
-        const std::string name = entry->path().filename().native();
+        std::string name = entry->path().filename().native();
         if (name.starts_with('.')) continue;  // hidden
-        QString decoded = QFile::decodeName(name.c_str());
+        QString decoded = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
         if (!mask.Matches(decoded)) continue;
         std::error_code typeError;
         if (!entry->is_regular_file(typeError)) continue;  // folders, devices, broken links
-        names.push_back(std::move(decoded));
+        names.push_back({std::move(decoded), std::move(name)});
     }
     if (error) throw EFolderReadError(FolderReadMessage(folder));
     SortByName(names);
@@ -151,7 +156,7 @@ void TFileListBoxEx::SetMask(const QString& mask) { mask_ = mask; }
 
 void TFileListBoxEx::SetFolder(const std::string& folder) {
     if (!folder_.empty() && SameFolder(folder, folder_)) return;
-    std::vector<QString> entries = ReadEntries(folder);
+    std::vector<ListedName> entries = ReadEntries(folder);
     folder_ = folder;
     ShowEntries(std::move(entries));
 }
@@ -164,8 +169,8 @@ void TFileListBoxEx::Update() {
 // A short reading keeps the window still; a longer one lets it paint until the reading is done
 // (see long_work.h), and the owner holds back its handlers meanwhile (Reading()), so that no
 // action starts in the middle of a folder change.
-std::vector<QString> TFileListBoxEx::ReadEntries(const std::string& folder) {
-    std::vector<QString> entries;
+std::vector<TFileListBoxEx::ListedName> TFileListBoxEx::ReadEntries(const std::string& folder) {
+    std::vector<ListedName> entries;
     struct ReadingFlag {
         bool& reading;
         explicit ReadingFlag(bool& flag) : reading(flag) { reading = true; }
@@ -181,10 +186,17 @@ std::vector<QString> TFileListBoxEx::ReadEntries(const std::string& folder) {
     return entries;
 }
 
-void TFileListBoxEx::ShowEntries(std::vector<QString> entries) {
+void TFileListBoxEx::ShowEntries(std::vector<ListedName> entries) {
     selectingByProgram_ = true;
-    model_->setStringList(
-        QStringList(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end())));
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(entries.size()));
+    names_.clear();
+    names_.reserve(entries.size());
+    for (ListedName& entry : entries) {
+        shown.push_back(std::move(entry.shown));
+        names_.push_back(std::move(entry.bytes));
+    }
+    model_->setStringList(shown);
     selectionModel()->clear();
     selectingByProgram_ = false;
     scrollToTop();
@@ -196,14 +208,21 @@ QString TFileListBoxEx::Entry(int index) const {
     return model_->index(index).data(Qt::DisplayRole).toString();
 }
 
-int TFileListBoxEx::FindEntry(const QString& name) const {
+int TFileListBoxEx::FindEntry(const std::string& name) const {
+    const auto exact = std::find(names_.begin(), names_.end(), name);
+    if (exact != names_.end()) return static_cast<int>(exact - names_.begin());
+    const QString shown = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     const QStringList& entries = model_->stringList();
-    const qsizetype exact = entries.indexOf(name);
-    if (exact >= 0) return static_cast<int>(exact);
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (QString::compare(entries[i], name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        if (QString::compare(entries[i], shown, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     }
     return -1;
+}
+
+std::string TFileListBoxEx::EntryName(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < names_.size()
+               ? names_[static_cast<std::size_t>(index)]
+               : std::string();
 }
 
 int TFileListBoxEx::ItemIndex() const {
@@ -229,7 +248,7 @@ std::string TFileListBoxEx::EntryPath(int index) const {
     if (index < 0 || index >= Count()) return {};
     std::string path = folder_;
     if (!path.ends_with('/')) path += '/';
-    return path + QFile::encodeName(Entry(index)).toStdString();
+    return path + EntryName(index);
 }
 
 void TFileListBoxEx::ScrollToTop(int index) {

@@ -58,6 +58,12 @@ public:
     explicit TFileListBoxEx(QWidget* parent = nullptr);
     ~TFileListBoxEx() override;
 
+    // A listed file: its name as shown (decoded) and its own bytes, which open the file.
+    struct ListedName {
+        QString shown;
+        std::string bytes;
+    };
+
     // Row drawing by the owner; when empty the list draws its rows itself.
     DrawItemEvent OnDrawItem;
 
@@ -74,10 +80,13 @@ public:
     void Update();
 
     int Count() const;
-    QString Entry(int index) const;  // the file name, without the folder
-    // The index of the entry `name`: an exact match first, else one that differs only in case;
-    // -1 when there is none.
-    int FindEntry(const QString& name) const;
+    // The file name, without the folder, as shown: decoded, a byte that is no UTF-8 as U+FFFD.
+    QString Entry(int index) const;
+    // The file name's own bytes, which name the file on the system ("" out of range).
+    std::string EntryName(int index) const;
+    // The index of the entry named by these bytes: an exact match first, else one whose shown name
+    // differs only in case; -1 when there is none.
+    int FindEntry(const std::string& name) const;
 
     // -1 when nothing is selected. Selecting by program raises no Click and scrolls the list only
     // as far as needed to show the entry; an index out of range selects nothing.
@@ -115,13 +124,14 @@ protected:
 private:
     class RowDelegate;
 
-    std::vector<QString> ReadEntries(const std::string& folder);
-    void ShowEntries(std::vector<QString> entries);
+    std::vector<ListedName> ReadEntries(const std::string& folder);
+    void ShowEntries(std::vector<ListedName> entries);
     void OnSelectionChanged();
 
     std::string folder_;
     QString mask_ = PictureMask;
-    QStringListModel* model_ = nullptr;
+    QStringListModel* model_ = nullptr;  // the names as shown
+    std::vector<std::string> names_;     // the same names' own bytes, in the same order
     bool selectingByProgram_ = false;
     bool reading_ = false;
     std::chrono::milliseconds eventLoopAfter_{30};

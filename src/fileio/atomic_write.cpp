@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <limits>
+#include <string_view>
 
 namespace fileio {
 namespace {
@@ -29,25 +32,52 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// ".<name>.": the start of every temporary of the target `name`; "<pid>.<n>.tmp" follows.
+std::string TemporaryStart(const fs::path& target) {
+    std::string start(1, '.');  // piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a literal + a string
+    start += target.filename().string();
+    start += '.';
+    return start;
+}
+
 // A new file beside the target, named after it and hidden; created exclusively so that two writers
 // never share one, and never someone else's file of the same name is written.
 int CreateSiblingFile(const fs::path& target, mode_t mode, std::string& created) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a string literal + a string.
-        std::string name = ".";
-        name += target.filename().string();
-        name += '.';
+        std::string name = TemporaryStart(target);
         name += std::to_string(::getpid());
         name += '.';
         name += std::to_string(counter++);
-        name += ".tmp";
+        name += kTemporaryEnd;
         created = (target.parent_path() / name).string();
         const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The writer's process id in a temporary's name of our pattern; 0 for any other name.
+pid_t WriterOf(std::string_view name, std::string_view start) {
+    if (!name.starts_with(start) || !name.ends_with(kTemporaryEnd)) return 0;
+    name.remove_prefix(start.size());
+    name.remove_suffix(kTemporaryEnd.size());
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos || !AllDigits(name.substr(0, dot)) || !AllDigits(name.substr(dot + 1)))
+        return 0;
+    const long pid = std::stol(std::string(name.substr(0, dot)));
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+// A process that we may not signal still runs.
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 // Makes the rename itself durable.
 void SyncFolder(const fs::path& folder) {
@@ -160,6 +190,23 @@ WriteStatus ReplaceFileAtomically(const std::string& path, std::string_view cont
     AtomicFileWriter writer(path);
     writer.Write(content.data(), content.size());
     return writer.Commit();
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    std::error_code error;
+    fs::path target = fs::absolute(path, error);
+    if (error) return;
+    const fs::path canonical = fs::canonical(target, error);  // writers write through a link
+    if (!error) target = canonical;
+    const std::string start = TemporaryStart(target);
+    for (fs::directory_iterator entry(target.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const pid_t writer = WriterOf(entry->path().filename().native(), start);
+        if (writer == 0 || ProcessRuns(writer)) continue;
+        std::error_code typeError;
+        if (entry->is_symlink(typeError) || !entry->is_regular_file(typeError)) continue;
+        ::unlink(entry->path().c_str());
+    }
 }
 
 bool IsWritable(const std::string& path) {

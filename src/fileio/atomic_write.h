@@ -50,6 +50,11 @@ private:
 // Writes `content` as the file at `path` (created when missing), with AtomicFileWriter.
 WriteStatus ReplaceFileAtomically(const std::string& path, std::string_view content);
 
+// Removes what writers of `path` left behind when their process ended before they could finish
+// (kill -9, a power cut): the hidden temporaries beside it, ".<name>.<pid>.<n>.tmp", whose process
+// <pid> no longer runs. Nothing else is touched, also no temporary of a writer still at work.
+void RemoveStaleTemporaries(const std::string& path);
+
 // True when the existing file or folder may be written: we have write permission and it carries at
 // least one write bit.
 bool IsWritable(const std::string& path);

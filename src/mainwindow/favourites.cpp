@@ -1,6 +1,7 @@
 // The favourites list: adding, opening and removing favourites. The box ComboBox1 cannot be
 // typed into (the window's event filter discards its keys); entries are chosen with the mouse.
-// Its current text is the path it shows, "" when it shows nothing.
+// Its current entry is the path it shows, "" when it shows nothing; paths are compared and opened
+// by their own bytes (favourite_paths.h).
 
 #include <QComboBox>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "components/file_list_box_ex.h"
 #include "mainwindow/error_report.h"
+#include "mainwindow/favourite_paths.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/path_parts.h"
 #include "mainwindow/wall_paper_form.h"
@@ -17,10 +19,10 @@ namespace mainwindow {
 
 namespace {
 
-// Removes the first entry equal to `path`, letter case included; its index, or -1.
-int RemoveFirstEqual(QComboBox& box, const QString& path) {
+// Removes the first entry equal to `path`, byte for byte; its index, or -1.
+int RemoveFirstEqual(QComboBox& box, const std::string& path) {
     for (int i = 0; i < box.count(); ++i) {
-        if (box.itemText(i) == path) {
+        if (FavouritePath(box, i) == path) {
             box.removeItem(i);
             return i;
         }
@@ -45,30 +47,29 @@ private:
 
 void TWallPaperForm::sbStartImageClick() {
     if (FileListBoxEx1->Count() == 0) return;
-    const QString path = QString::fromStdString(SelectedPath());
-    if (path.isEmpty()) {
+    const std::string path = SelectedPath();
+    if (path.empty()) {
         ComboBox1->setCurrentIndex(-1);  // nothing selected: the box shows nothing
         return;
     }
     RemoveFirstEqual(*ComboBox1, path);
-    ComboBox1->insertItem(0, path);
+    InsertFavourite(*ComboBox1, 0, path);
     if (ComboBox1->count() > MaxFavourites) ComboBox1->removeItem(ComboBox1->count() - 1);
     ComboBox1->setCurrentIndex(0);
 }
 
 void TWallPaperForm::ComboBox1Change() {
-    const QString chosen = ComboBox1->currentText();
-    // An empty entry (a gap in the settings file) names no picture: nothing to open or warn about.
-    if (chosen.isEmpty()) return;
+    const std::string path = FavouritePath(*ComboBox1, ComboBox1->currentIndex());
+    // An empty entry (an empty key in the settings file) names no picture: nothing to open or warn about.
+    if (path.empty()) return;
 
-    RemoveFirstEqual(*ComboBox1, chosen);
-    ComboBox1->insertItem(0, chosen);
+    RemoveFirstEqual(*ComboBox1, path);
+    InsertFavourite(*ComboBox1, 0, path);
     ComboBox1->setCurrentIndex(0);
 
-    const std::string path = chosen.toStdString();
     if (!FileExists(path)) {
         env_.messages.Show(ApplicationTitle(env_.paths.ExecutableName()),
-                           tr("%1 は存在しません！").arg(chosen).toStdString(),
+                           tr("%1 は存在しません！").arg(DisplayPath(path)).toStdString(),
                            platform::MessageKind::Warning);
         return;
     }
@@ -78,14 +79,14 @@ void TWallPaperForm::ComboBox1Change() {
     // open: the list, its selection and the preview stay as they were.
     if (!OpenFolder(FolderPart(path))) return;
     FileListBoxEx1Enter();  // the focused look while the focus stays in the box
-    SelectAndShow(FileListBoxEx1->FindEntry(QString::fromStdString(NamePart(path))));
+    SelectAndShow(FileListBoxEx1->FindEntry(NamePart(path)));
     FileListBoxEx1Click();
 }
 
 void TWallPaperForm::pnDelComboListClick() {
     int next = 0;
-    const QString shown = ComboBox1->currentText();
-    if (!shown.isEmpty()) {
+    const std::string shown = FavouritePath(*ComboBox1, ComboBox1->currentIndex());
+    if (!shown.empty()) {
         const int removed = RemoveFirstEqual(*ComboBox1, shown);
         if (removed >= 0) next = removed;
     }

@@ -172,8 +172,10 @@ void TWallPaperForm::ApplyImageSizeEnabling() {
     ckImageSize->setEnabled(rgDisp->ItemIndex() != static_cast<int>(imaging::DisplayMode::Stretch));
 }
 
+// A background that could not be read at start-up gives nothing to fill the gaps with: gap filling
+// stays off (the user's tick stays) until a background is chosen.
 void TWallPaperForm::ApplyBlankEnabling() {
-    ckBlank->setEnabled(FileExists(BackBmpFile) &&
+    ckBlank->setEnabled(FileExists(BackBmpFile) && !backgroundDamaged_ &&
                         rgDisp->ItemIndex() == static_cast<int>(imaging::DisplayMode::Centre));
 }
 
@@ -216,6 +218,7 @@ void TWallPaperForm::sbBackBmpLoadClick() {
         BackBmpFile = chosen;
         BackDialogFolder = FolderPart(chosen);
         BackBitmap = std::move(loaded);
+        backgroundDamaged_ = false;
     }
     ApplyBlankEnabling();
     if (GapFillActive()) ShowPreview(SelectedPath());

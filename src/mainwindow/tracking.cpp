@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "components/file_list_box_ex.h"
+#include "mainwindow/favourite_paths.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/path_parts.h"
 #include "mainwindow/radio_group.h"
@@ -57,8 +58,7 @@ void TWallPaperForm::ReadCurrentWallPaper() {
         return;  // in particular no change at start-up
     }
 
-    const std::string favourite =
-        ComboBox1->count() > 0 ? ComboBox1->itemText(0).toStdString() : std::string();
+    const std::string favourite = FavouritePath(*ComboBox1, 0);
     std::string reselect;
     if (ckStartImage->isChecked() && FileExists(favourite)) {
         SetWallPaper(favourite);  // a picture that cannot be loaded ends the start-up sequence here
@@ -72,7 +72,7 @@ void TWallPaperForm::ReadCurrentWallPaper() {
     }
     FileListBoxEx1Enter();
     // A name that is not listed leaves the list without a selection and the preview as it was.
-    SelectAndShow(FileListBoxEx1->FindEntry(QString::fromStdString(NamePart(reselect))));
+    SelectAndShow(FileListBoxEx1->FindEntry(NamePart(reselect)));
     FileListBoxEx1Click();
 }
 

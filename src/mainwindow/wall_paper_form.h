@@ -167,7 +167,8 @@ public:
     // What the preview and an apply render with: the screen, the display mode and the options now.
     imaging::RenderSettings CurrentRenderSettings();
     void ApplyImageSizeEnabling();  // ckImageSize enabled exactly when rgDisp is not 2
-    void ApplyBlankEnabling();      // ckBlank enabled when BackBmpFile exists and rgDisp is 0
+    void ApplyBlankEnabling();      // ckBlank enabled when BackBmpFile exists (and was not found damaged) and
+                                    // rgDisp is 0
     bool GapFillActive() const;     // ckBlank enabled and checked
     void rgDispClick();
     void ckImageSizeClick();
@@ -280,6 +281,8 @@ private:
     bool ending_ = false;
     std::vector<std::function<void()>> heldHandlers_;
     std::optional<QPoint> seenOrigin_;  // the window's own area, last seen on the display
+    bool settingsLoaded_ = false;       // LoadSettings ran to its end
+    bool backgroundDamaged_ = false;    // BackBmpFile could not be read at start-up (gap filling off)
 };
 
 }  // namespace mainwindow

@@ -25,6 +25,7 @@ bool IsUtf8(const std::string& text) {
 std::string AutostartEntryPath() { return UserConfigHome() + "/autostart/" + kApplicationId + ".desktop"; }
 
 std::string DesktopEntryExec(const std::string& path) {
+    if (path.empty()) throw AutostartError("プログラムのパスがわからないため、自動起動の設定に書けません");
     for (unsigned char c : path) {
         if (c < 0x20 || c == 0x7f) {
             throw AutostartError(

@@ -13,11 +13,12 @@ constexpr const char* kSection = "Desktop";
 // A value never holds a line break, so this default tells a missing key from every real value.
 constexpr const char* kMissing = "\n";
 
-std::string DefaultStorePath() { return UserConfigHome() + "/kelvane/desktop.ini"; }
-
 }  // namespace
 
-OwnDesktopStore::OwnDesktopStore(const std::string& path) : file_(path.empty() ? DefaultStorePath() : path) {
+std::string OwnDesktopStorePath() { return UserConfigHome() + "/kelvane/desktop.ini"; }
+
+OwnDesktopStore::OwnDesktopStore(const std::string& path)
+    : file_(path.empty() ? OwnDesktopStorePath() : path) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file_.FileName()).parent_path(), error);
     Remember();

@@ -15,6 +15,9 @@ class QFileSystemWatcher;
 
 namespace platform {
 
+// $XDG_CONFIG_HOME/kelvane/desktop.ini.
+std::string OwnDesktopStorePath();
+
 class OwnDesktopStore {
 public:
     // path "" means the desktop.ini above; its folder is created.

@@ -23,12 +23,6 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
-std::string RunningExecutable() {
-    std::error_code error;
-    fs::path path = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
-}
-
 // $XDG_CONFIG_HOME/kelvane/, or ~/.config/kelvane/ when it is unset; created when missing.
 std::string UserConfigFolder() {
     fs::path folder = fs::path(UserConfigHome()) / "kelvane";
@@ -57,7 +51,13 @@ std::string ProgramPaths::SettingsFile() const {
 
 std::string ProgramPaths::ConvertedWallpaper() const { return folder + "Kelvane.bmp"; }
 
-ProgramPaths DetectProgramPaths() { return ProgramPathsFor(RunningExecutable()); }
+std::string RunningExecutablePath() {
+    std::error_code error;
+    fs::path path = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+ProgramPaths DetectProgramPaths() { return ProgramPathsFor(RunningExecutablePath()); }
 
 ProgramPaths ProgramPathsFor(const std::string& executablePath) {
     ProgramPaths paths;

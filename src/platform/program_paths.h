@@ -17,7 +17,9 @@ struct ProgramPaths {
     std::string ConvertedWallpaper() const;  // folder + "Kelvane.bmp"
 };
 
-// Finds the running executable (/proc/self/exe) and applies the folder rules above.
+// The running executable's own path bytes (/proc/self/exe), "" when the system does not say.
+std::string RunningExecutablePath();
+// Finds the running executable and applies the folder rules above.
 ProgramPaths DetectProgramPaths();
 // The same rules for a given executable path.
 ProgramPaths ProgramPathsFor(const std::string& executablePath);

@@ -1,12 +1,17 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -351,6 +356,36 @@ TEST(CommandLine, AnEntryThatCannotBeWrittenIsReportedByName) {
     EXPECT_EQ(on.err, "kelvane: 自動起動の設定ファイルを書き込めません: " + autostart +
                           "/org.kelvane.Kelvane.desktop\n");
     EXPECT_EQ(Entries(autostart), QStringList());
+}
+
+// The program in a folder whose name is no UTF-8 cannot be named in a desktop entry: it says why
+// and writes nothing (Qt's own idea of the program's path is empty there).
+TEST(CommandLine, AutostartFromAFolderWhoseNameIsNoUtf8IsRefusedWithTheReason) {
+    Application();
+    QTemporaryDir scratch;
+    const std::string folder = QFile::encodeName(scratch.path()).toStdString() + "/bin\xE9";
+    const std::string program = folder + "/kelvane";
+    const std::string config = QFile::encodeName(scratch.path()).toStdString() + "/config";
+    struct RemoveAtEnd {  // QTemporaryDir cannot name it to remove it
+        std::string folder;
+        ~RemoveAtEnd() { std::filesystem::remove_all(folder); }
+    } removeAtEnd{folder};
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    std::filesystem::copy_file(KELVANE_PROGRAM, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    // The test's own names hold no quote: safe inside the shell's single quotes.
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" + config + "' '" +
+                                program + "' --autostart on >'" + config + ".out' 2>'" + config + ".err'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream errors(config + ".err");
+    const std::string err((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("UTF-8 ではない"), std::string::npos) << err;
+    EXPECT_NE(err.find(QString::fromStdString(program).toStdString()), std::string::npos)
+        << err;  // shown decoded
+    EXPECT_FALSE(std::filesystem::exists(config + "/autostart")) << "nothing written";
 }
 
 }  // namespace

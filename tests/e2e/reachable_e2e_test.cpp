@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <sstream>
@@ -143,6 +144,24 @@ TEST(EnglishLocale, TheWindowAndTheExportedMenuAreInEnglish) {
         << Layout(session, menu);
     ASSERT_TRUE(ClickMenuItem(session, menu, "E_xit"));
     EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+// A real error box under an English locale: a desktop message of the Qt-free layer, in English.
+TEST(EnglishLocale, AnErrorBoxIsInEnglish) {
+    ProgramSession session;
+    session.locale = "en_US.UTF-8";
+    session.desktopBackend = "nonsense";
+    ASSERT_TRUE(session.Ok());
+    session.Launch();
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = session.MessageBox()).empty(); })) << "no error box";
+    const std::string text = session.MessageBoxText(box);
+    EXPECT_EQ(text.rfind("KELVANE_DESKTOP cannot be “nonsense” (it can be one of x11, ", 0), 0u) << text;
+    EXPECT_TRUE(
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0xE3; }))
+        << text << ": Japanese left";  // every Japanese character's UTF-8 starts at 0xE3 or above
+    ASSERT_TRUE(session.CloseMessageBox(box));
+    EXPECT_EQ(session.WaitForExit(), 1);
 }
 
 struct SniCase {

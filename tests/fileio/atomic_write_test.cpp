@@ -100,6 +100,39 @@ TEST(AtomicWrite, KilledWriterLeavesTheOldOrTheNewFile) {
     }
 }
 
+// What a start removes: only hidden temporaries of the given file whose writer no longer runs.
+TEST(AtomicWrite, StaleTemporariesOfWritersThatAreGoneAreRemovedAndNothingElse) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(::getpid());
+
+    TempFolder folder;
+    WriteText(folder.File("kelvane.ini"), "[A]\n");
+    const std::vector<std::string> removed = {".kelvane.ini." + dead + ".0.tmp",
+                                              ".kelvane.ini." + dead + ".17.tmp"};
+    const std::vector<std::string> kept = {
+        ".kelvane.ini." + alive + ".0.tmp",  // a writer at work
+        ".kelvane.ini.1.0.tmp",              // process 1 always runs
+        ".Kelvane.bmp." + dead + ".0.tmp",   // another file's
+        "kelvane.ini." + dead + ".0.tmp",    // not hidden
+        ".kelvane.ini." + dead + ".tmp",     // no counter
+        ".kelvane.ini.x" + dead + ".0.tmp",  // no process id
+        ".kelvane.ini." + dead + ".0.tmp~",  // another ending
+    };
+    for (const std::string& name : removed) WriteText(folder.File(name), "half");
+    for (const std::string& name : kept) WriteText(folder.File(name), "other");
+    std::filesystem::create_directory(folder.File(".kelvane.ini." + dead + ".5.tmp"));  // a folder
+
+    fileio::RemoveStaleTemporaries(folder.File("kelvane.ini"));
+    for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
+    for (const std::string& name : kept) EXPECT_EQ(ReadText(folder.File(name)), "other") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File(".kelvane.ini." + dead + ".5.tmp")));
+    EXPECT_EQ(ReadText(folder.File("kelvane.ini")), "[A]\n");
+}
+
 TEST(AtomicWrite, KeepsPermissionsAndFollowsLinks) {
     for (const Caller& caller : Callers()) {
         SCOPED_TRACE(caller.name);

@@ -135,6 +135,42 @@ TEST_F(FavouritesTest, PathsThatDifferOnlyInLetterCaseAreDifferentEntries) {
     EXPECT_EQ(Label(), "サイズ 12 × 10");
 }
 
+// A file name is bytes; one that is no UTF-8 is listed, previewed, applied, kept as a favourite,
+// saved and opened again by its own bytes (shown with U+FFFD where a byte is no text).
+TEST_F(FavouritesTest, ANameThatIsNoUtf8IsUsedByItsOwnBytesFromTheListToTheSettingsFile) {
+    auto& form = Start();
+    const std::string name = "\xE9t\xE9.bmp";
+    const std::string path = WriteBmp(one + name, 40, 10, {1, 2, 3});
+    struct RemoveAtEnd {  // QTemporaryDir cannot name it to remove it
+        std::string path;
+        ~RemoveAtEnd() { fs::remove(path); }
+    } removeAtEnd{path};
+    form.pmnReFaileReadClick();
+    const int index = List().FindEntry(name);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(List().EntryName(index), name);
+    EXPECT_EQ(List().Entry(index), QString::fromUtf8("\uFFFDt\uFFFD.bmp"));
+
+    form.SelectAndShow(index);
+    form.FileListBoxEx1Click();  // the user's choice: the preview
+    EXPECT_EQ(Label(), "サイズ 40 × 10");
+    form.sbStartImage->click();
+    EXPECT_EQ(form.SelectedPath(), path);
+    form.SetWallPaper(form.SelectedPath());
+    EXPECT_EQ(form.WallFileName, path);
+    EXPECT_EQ(desktop.ShownWallpaper().path, path);  // a BMP as it is goes to the desktop itself
+    EXPECT_TRUE(messages.messages.empty()) << messages.Last().text;
+
+    DestroyForm();  // the apply saved the settings
+    auto& restarted = CreateForm();
+    EXPECT_EQ(restarted.WallFileName, path);
+    restarted.ShellTreeView1->SetPath(two);
+    Choose(0);
+    EXPECT_EQ(restarted.SelectedPath(), path);
+    EXPECT_EQ(Label(), "サイズ 40 × 10");
+    EXPECT_TRUE(messages.messages.empty()) << messages.Last().text;
+}
+
 TEST_F(FavouritesTest, AddingWithoutASelectionEmptiesTheBoxAndWithoutPicturesDoesNothing) {
     auto& form = Start({"/elsewhere/f.bmp"});
     List().SetItemIndex(-1);

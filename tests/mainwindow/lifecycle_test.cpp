@@ -318,17 +318,19 @@ TEST_F(LifecycleTest, TheEndOfTheSessionWithAReadOnlySettingsFileEndsWithStatusO
     EXPECT_EQ(ReadSettings(), "[Form]\nLeft=10\n");
 }
 
-TEST_F(LifecycleTest, ABrokenBackgroundFileStopsTheStartUpSequenceButNotTheProgram) {
-    const std::string background = ProgramFolder() + "broken.bmp";
+// A broken background is reported and turns gap filling off; the start-up goes on to its end.
+TEST_F(LifecycleTest, ABrokenBackgroundFileIsReportedAndTheStartUpGoesOn) {
+    const std::string background = PictureFolder() + "broken.bmp";  // not in the folder shown
     std::ofstream(background) << "not a picture";
-    WriteSettings("[Option]\nbmpSize=1\n[File]\nBackBmp=" + background + "\n");
+    WriteSettings("[Option]\nbmpSize=1\nBackBmpFlag=1\n[File]\nBackBmp=" + background + "\n");
     auto& form = CreateForm();
 
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_NE(messages.Last().text.find(background), std::string::npos) << messages.Last().text;
-    // Steps after the failing one did not run: bmpSize was not read, the icon was not set.
-    EXPECT_FALSE(form.FbmpSize);
-    EXPECT_TRUE(form.TrayIcon1->Icon().isNull());
+    EXPECT_TRUE(form.FbmpSize);
+    EXPECT_TRUE(form.ckBlank->isChecked());
+    EXPECT_FALSE(form.GapFillActive());
+    EXPECT_TRUE(TrayShows(":/icons/BLUE.png"));
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
     EXPECT_FALSE(SettingsTabShown());
 

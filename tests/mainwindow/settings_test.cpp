@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -28,6 +30,30 @@ std::vector<std::string> Favourites(const QComboBox& box) {
     std::vector<std::string> items;
     for (int i = 0; i < box.count(); ++i) items.push_back(box.itemText(i).toStdString());
     return items;
+}
+
+// The paths of the favourites by their own bytes: an entry's data when it carries them, else its text.
+std::vector<std::string> FavouriteBytes(const QComboBox& box) {
+    std::vector<std::string> items;
+    for (int i = 0; i < box.count(); ++i) {
+        const QByteArray bytes = box.itemData(i).toByteArray();
+        items.push_back(bytes.isEmpty() ? box.itemText(i).toStdString() : bytes.toStdString());
+    }
+    return items;
+}
+
+void AddFavourite(QComboBox& box, const std::string& path) {
+    box.addItem(QString::fromStdString(path), QByteArray::fromStdString(path));
+}
+
+// The bytes of a UTF-16 text, as an editor saves it.
+std::string Utf16LittleEndian(const std::u16string& text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 
 class SettingsTest : public testsupport::FormFixture {};
@@ -132,7 +158,14 @@ TEST_F(SettingsTest, FavouritesCountReadsEveryKeyUpToIt) {
         const char* file;
         std::vector<std::string> items;
     } cases[] = {
-        {"MissingKeysAreEmptyEntries", "[File]\nCount=3\n0=/p/a.jpg\n", {"/p/a.jpg", "", ""}},
+        // Only what the file holds: a missing key is no entry, an empty one is.
+        {"MissingKeysGiveNoEntries", "[File]\nCount=3\n0=/p/a.jpg\n", {"/p/a.jpg"}},
+        {"GapsAreClosedInTheOrderOfTheNumbers",
+         "[File]\nCount=9\n7=/p/c.jpg\n0=/p/a.jpg\n2=\n",
+         {"/p/a.jpg", "", "/p/c.jpg"}},
+        {"OnlyPlainNumbersAreFavourites",
+         "[File]\nCount=3\n00=/p/x.jpg\n+1=/p/y.jpg\n1=/p/b.jpg\n",
+         {"/p/b.jpg"}},
         {"KeysAboveCountAreIgnored", "[File]\nCount=1\n0=/p/a.jpg\n1=/p/b.jpg\n", {"/p/a.jpg"}},
         {"ZeroCount", "[File]\nCount=0\n0=/p/a.jpg\n", {}},
         {"NegativeCount", "[File]\nCount=-2\n0=/p/a.jpg\n", {}},
@@ -257,6 +290,108 @@ TEST_F(SettingsTest, ASaveReplacesTheFileOnceWithEveryKey) {
     EXPECT_EQ(writes, 1);
     EXPECT_NE(ReadSettings().find("Minute=7\n"), std::string::npos);
     EXPECT_NE(ReadSettings().find("4=/p/4.jpg\n"), std::string::npos);
+}
+
+// Settings files and names that once lost the user's settings or blocked every save. Each case
+// starts with its file, does what the session did, saves, starts again and finds every value.
+TEST_F(SettingsTest, HostileFilesAndNamesLoseNothingAndBlockNoSave) {
+    using mainwindow::TWallPaperForm;
+    const std::string longPath = "/p/" + std::string(3054 - 7, 'x') + ".jpg";
+    std::string manyKeys = "[File]\nCount=100000\n";
+    for (int i = 0; i < 10000; ++i) manyKeys += std::to_string(i) + "=/p/" + std::to_string(i) + ".jpg\n";
+    const struct {
+        const char* name;
+        std::function<std::string()> file;  // the settings file's bytes before the first start
+        std::function<void(TWallPaperForm&)> change;
+        std::function<void(TWallPaperForm&)> check;  // after the save and the next start
+        std::string stored;                          // a piece of the saved file
+    } cases[] = {
+        {"damaged background",
+         [&] {
+             const std::string back = WriteBmp(PictureFolder() + "back.bmp", 40, 30, {9, 9, 9});
+             std::filesystem::resize_file(back, 100);
+             return "[Option]\nMinute=7\nRandom=1\nbmpSize=1\nBackBmpFlag=1\n[File]\nCount=2\n0=/p/a.jpg\n"
+                    "1=/p/b.jpg\nFName=/p/a.jpg\nBackBmp=" +
+                    back + "\n";
+         },
+         [](TWallPaperForm&) {},
+         [&](TWallPaperForm& form) {
+             EXPECT_EQ(form.SpnEdMin->value(), 7);
+             EXPECT_TRUE(form.ckRandomShow->isChecked());
+             EXPECT_TRUE(form.FbmpSize);
+             EXPECT_TRUE(form.ckBlank->isChecked()) << "the user's choice stays";
+             EXPECT_FALSE(form.GapFillActive()) << "nothing to fill the gaps with";
+             EXPECT_EQ(FavouriteBytes(*form.ComboBox1), (std::vector<std::string>{"/p/a.jpg", "/p/b.jpg"}));
+             EXPECT_EQ(form.WallFileName, "/p/a.jpg");
+             EXPECT_EQ(form.BackBmpFile, PictureFolder() + "back.bmp");
+             ASSERT_EQ(messages.Count(), 2) << "reported at each start";
+             EXPECT_NE(messages.Last().text.find("back.bmp"), std::string::npos) << messages.Last().text;
+         },
+         "BackBmpFlag=1\n"},
+        {"line break in a picture name", [] { return ""; },
+         [](TWallPaperForm& form) {
+             form.WallFileName = "/p/a\nb.jpg";
+             AddFavourite(*form.ComboBox1, "/p/c\r\nd.jpg");
+             form.SpnEdMin->setValue(9);
+         },
+         [](TWallPaperForm& form) {
+             EXPECT_EQ(form.WallFileName, "/p/a\nb.jpg");
+             EXPECT_EQ(FavouriteBytes(*form.ComboBox1), std::vector<std::string>{"/p/c\r\nd.jpg"});
+             EXPECT_EQ(form.SpnEdMin->value(), 9);
+         },
+         "FName=file:///p/a%0Ab.jpg\n"},
+        {"names that are no UTF-8", [] { return ""; },
+         [](TWallPaperForm& form) {
+             form.WallFileName = "/p/\xE9t\xE9.jpg";
+             AddFavourite(*form.ComboBox1, "/\xFF/\xE5\xA4.jpg");
+             AddFavourite(*form.ComboBox1, "/写真/花.jpg");
+         },
+         [](TWallPaperForm& form) {
+             EXPECT_EQ(form.WallFileName, "/p/\xE9t\xE9.jpg");
+             EXPECT_EQ(FavouriteBytes(*form.ComboBox1),
+                       (std::vector<std::string>{"/\xFF/\xE5\xA4.jpg", "/写真/花.jpg"}));
+         },
+         "0=file:///%FF/%E5%A4.jpg\n1=/写真/花.jpg\n"},
+        {"huge count", [&] { return manyKeys + "[Option]\nMinute=5\n"; }, [](TWallPaperForm&) {},
+         [](TWallPaperForm& form) {
+             ASSERT_EQ(form.ComboBox1->count(), 10000) << "no empty entries beyond the keys";
+             EXPECT_EQ(FavouriteBytes(*form.ComboBox1).front(), "/p/0.jpg");
+             EXPECT_EQ(FavouriteBytes(*form.ComboBox1).back(), "/p/9999.jpg");
+             EXPECT_EQ(form.SpnEdMin->value(), 5);
+         },
+         "Count=10000\n"},
+        {"long value", [&] { return "[File]\nCount=1\n0=" + longPath + "\nFName=" + longPath + "\n"; },
+         [](TWallPaperForm&) {},
+         [&](TWallPaperForm& form) {
+             EXPECT_EQ(form.WallFileName, longPath);
+             EXPECT_EQ(FavouriteBytes(*form.ComboBox1), std::vector<std::string>{longPath});
+         },
+         "FName=" + longPath + "\n"},
+        {"UTF-16 file",
+         [] {
+             return Utf16LittleEndian(
+                 u"\uFEFF[Option]\r\nMinute=8\r\n[File]\r\nCount=1\r\n0=/写真/花.jpg\r\n");
+         },
+         [](TWallPaperForm&) {},
+         [](TWallPaperForm& form) {
+             EXPECT_EQ(form.SpnEdMin->value(), 8);
+             EXPECT_EQ(FavouriteBytes(*form.ComboBox1), std::vector<std::string>{"/写真/花.jpg"});
+         },
+         Utf16LittleEndian(u"\r\nMinute=8\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        std::filesystem::remove(SettingsFile());
+        const std::string file = c.file();
+        if (!file.empty()) WriteSettings(file);
+        c.change(CreateForm());
+        EXPECT_NO_THROW(Form().SaveSettings());
+        DestroyForm();
+        c.check(CreateForm());
+        DestroyForm();
+        EXPECT_NE(ReadSettings().find(c.stored), std::string::npos) << ReadSettings().substr(0, 400);
+    }
 }
 
 }  // namespace

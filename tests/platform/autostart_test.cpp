@@ -1,6 +1,7 @@
 #include "platform/autostart.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +24,23 @@ TEST(Autostart, TheEntryLiesInTheUserConfigFolder) {
         ScopedEnv config("XDG_CONFIG_HOME", "/c");
         EXPECT_EQ(platform::AutostartEntryPath(), "/c/autostart/org.kelvane.Kelvane.desktop");
     }
-    ScopedEnv home("HOME", "/h");
-    for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative"}) {
-        ScopedEnv config("XDG_CONFIG_HOME", unusable);
-        EXPECT_EQ(platform::AutostartEntryPath(), "/h/.config/autostart/org.kelvane.Kelvane.desktop");
+    {
+        ScopedEnv home("HOME", "/h");
+        for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative"}) {
+            ScopedEnv config("XDG_CONFIG_HOME", unusable);
+            EXPECT_EQ(platform::AutostartEntryPath(), "/h/.config/autostart/org.kelvane.Kelvane.desktop");
+        }
+    }
+    // A session started without HOME: the account's home from the password database.
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string accountHome = account->pw_dir;
+    ASSERT_FALSE(accountHome.empty());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    for (const char* missing : {static_cast<const char*>(nullptr), ""}) {
+        ScopedEnv home("HOME", missing);
+        EXPECT_EQ(platform::AutostartEntryPath(),
+                  accountHome + "/.config/autostart/org.kelvane.Kelvane.desktop");
     }
 }
 

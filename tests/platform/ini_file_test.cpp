@@ -25,6 +25,18 @@ std::string Repeat(const std::string& piece, int times) {
     return text;
 }
 
+// The bytes of a UTF-16 text, as an editor saves it.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 struct ReadCase {
     const char* name;
     std::string file;
@@ -51,10 +63,11 @@ TEST(IniFileRead, FollowsTheProfileRules) {
         {"last line without break", "[File]\nFName=x", "File", "FName", "x"},
         {"Japanese text", "[File]\nBackBmp=C:\\WINDOWS\\花見.bmp\n", "File", "BackBmp",
          "C:\\WINDOWS\\花見.bmp"},
-        {"2047 characters at most", "[File]\nFName=" + Repeat("a", 3000) + "\n", "File", "FName",
-         Repeat("a", 2047)},
-        {"never half a character", "[File]\nFName=" + Repeat("花", 2100) + "\n", "File", "FName",
-         Repeat("花", 2047)},
+        {"a long value whole", "[File]\nFName=" + Repeat("a", 3054) + "\n", "File", "FName",
+         Repeat("a", 3054)},
+        {"UTF-16 with its mark", Utf16(u"\uFEFF[File]\r\nFName=/p/花.jpg\r\n", false), "File", "FName",
+         "/p/花.jpg"},
+        {"big-endian UTF-16", Utf16(u"\uFEFF[File]\nFName=/p/花.jpg\n", true), "File", "FName", "/p/花.jpg"},
     };
     TempFolder folder;
     for (const ReadCase& c : cases) {
@@ -147,6 +160,10 @@ TEST(IniFileWrite, ChangesOnlyTheOneEntry) {
         {"empty value", "[A]\nx=1\n", "A", "x", "", "[A]\nx=\n"},
         {"second equal section untouched", "[A]\nx=1\n[B]\n[a]\nx=9\n", "A", "x", "2",
          "[A]\nx=2\n[B]\n[a]\nx=9\n"},
+        {"stays UTF-16", Utf16(u"\uFEFF[A]\r\nx=1\r\n", false), "A", "y", "花",
+         Utf16(u"\uFEFF[A]\r\nx=1\r\ny=花\r\n", false)},
+        {"stays big-endian UTF-16", Utf16(u"\uFEFF[A]\nx=1\n", true), "B", "y", "2",
+         Utf16(u"\uFEFF[A]\nx=1\n\n[B]\ny=2\n", true)},
     };
     TempFolder folder;
     for (const WriteCase& c : cases) {
@@ -178,7 +195,8 @@ TEST(IniFileEdit, GivesTheBytesOfTheWritesOneByOneInOneReplacement) {
                                   "; hand-written\n[form]\n  LEFT = 10 \nTop=5\n",
                                   "[A]\r\nx=1\r\n",
                                   "\xEF\xBB\xBF[File]\nCount=0",
-                                  "[Option]\n[File]\n1=old\n[option]\nMinute=9\n\n\n"};
+                                  "[Option]\n[File]\n1=old\n[option]\nMinute=9\n\n\n",
+                                  Utf16(u"\uFEFF[File]\r\nCount=0\r\n", false)};
     TempFolder folder;
     const std::string oneByOne = folder.File("one-by-one.ini");
     const std::string atOnce = folder.File("at-once.ini");

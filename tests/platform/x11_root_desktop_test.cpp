@@ -6,11 +6,14 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "imaging/codecs/bmp_writer.h"
+#include "imaging/geometry/wallpaper_layout.h"
 #include "imaging/imaging_error.h"
 #include "imaging/resample/smooth_stretch.h"
 #include "platform/ini_file.h"
@@ -419,6 +422,39 @@ TEST_F(X11RootDesktopTest, AtSessionStartDrawsTheStoredWallpaperOnABareRootOnly)
         EXPECT_EQ(client.RootPicture().Pixel(5, 5), (imaging::Rgb{0xFF, 0, 0}));
         EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), "");
     }
+}
+
+// The bytes this process has read so far, by any means (the kernel's count).
+long long BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+// A session that starts with a picture far larger than the screen, centred at its own size (as
+// an apply of a large picture leaves the converted file): only what the screen shows is read.
+TEST_F(X11RootDesktopTest, AtSessionStartALargeCentredPictureIsReadOnlyWhereItShows) {
+    ASSERT_TRUE(session_.Ok());
+    const imaging::Bitmap picture = Pattern(4001, 3001);
+    const std::string path = WritePicture("large.bmp", picture);
+    std::filesystem::create_directories(folder_.File("config/kelvane"));
+    platformtest::WriteText(StorePath(),
+                            "[Desktop]\nWallpaper=" + path + "\nTileWallpaper=0\nWallpaperStyle=0\n");
+    TestClient client(session_);
+    ASSERT_FALSE(client.RootPixmap("_XROOTPMAP_ID").has_value()) << "the display is not fresh";
+
+    const long long before = BytesReadSoFar();
+    X11RootDesktop desktop(session_.Display());
+    const long long read = BytesReadSoFar() - before;
+    EXPECT_LT(read, static_cast<long long>(std::filesystem::file_size(path)) / 10) << read << " bytes read";
+    EXPECT_EQ(FirstDifference(client.RootPicture(),
+                              imaging::LayOutOnMonitors(picture, imaging::DisplayMode::Centre,
+                                                        {kScreenWidth, kScreenHeight}, {}, kTeal)),
+              "");
 }
 
 TEST_F(X11RootDesktopTest, ScreenSaverQueryFollowsXset) {

@@ -3,6 +3,10 @@
 // at its own size on the desktop colour (cut at the monitor's edges), tiled from the monitor's
 // top-left corner, or stretched to the monitor. One set of layout rules for every backend that
 // draws the picture itself.
+//
+// A picture far larger than the monitors (one centred at its own size) shows only a part of
+// itself: ShownPart says which, so that a backend reads no more of the file than that, and the
+// layout from that part alone gives the same pixels as from the whole picture.
 
 #include <vector>
 
@@ -19,5 +23,14 @@ Bitmap LayOutOnMonitor(const Bitmap& picture, DisplayMode mode, Size area, Rgb d
 // edges), the desktop colour lies wherever no monitor is. No monitors means the screen is one.
 Bitmap LayOutOnMonitors(const Bitmap& picture, DisplayMode mode, Size screen,
                         const std::vector<Rect>& monitors, Rgb desktopColour);
+
+// The rectangle of a picture of `picture`'s size that the layout shows on any of the monitors
+// (the whole picture for a stretch, which needs every pixel).
+Rect ShownPart(Size picture, DisplayMode mode, Size screen, const std::vector<Rect>& monitors);
+
+// The same screen as LayOutOnMonitors from `part`, the pixels of the rectangle `shown` (as
+// ShownPart gives it) of a picture of `picture`'s size.
+Bitmap LayOutPartOnMonitors(const Bitmap& part, Rect shown, Size picture, DisplayMode mode, Size screen,
+                            const std::vector<Rect>& monitors, Rgb desktopColour);
 
 }  // namespace imaging

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "imaging/codecs/bmp_reader.h"
+#include "imaging/codecs/bmp_part.h"
 #include "imaging/geometry/wallpaper_layout.h"
 #include "platform/desktop_detection.h"
 #include "platform/long_work.h"
@@ -110,12 +110,20 @@ void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
     RootPixmapPublisher publisher(displayName_);
     const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
     const imaging::Rgb colour = DesktopColour();
-    // A converted file of hundreds of megabytes (a large picture centred at its own size) takes
-    // seconds to read: the window goes on painting meanwhile.
+    // A converted file of hundreds of megabytes (a large picture centred at its own size) is read
+    // only where the monitors show it, and away from the window (a stretch needs all of it).
     imaging::Bitmap screen;
     RunLongWork([&] {
-        const imaging::Bitmap picture = bmpPath.empty() ? imaging::Bitmap() : imaging::ReadBmpFile(bmpPath);
-        screen = imaging::LayOutOnMonitors(picture, mode, layout.screen, layout.monitors, colour);
+        if (bmpPath.empty()) {
+            screen =
+                imaging::LayOutOnMonitors(imaging::Bitmap(), mode, layout.screen, layout.monitors, colour);
+            return;
+        }
+        const imaging::BmpPart part = imaging::ReadBmpFilePart(bmpPath, [&](imaging::Size whole) {
+            return imaging::ShownPart(whole, mode, layout.screen, layout.monitors);
+        });
+        screen = imaging::LayOutPartOnMonitors(part.pixels, part.shown, part.whole, mode, layout.screen,
+                                               layout.monitors, colour);
     });
     publisher.Publish(screen, kOwnPixmapProperty);
     drawnFor_ = layout;
