@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
     using imaging::PictureFormat;
     std::vector<Row> rows;
     rows.push_back({"PNG", samples::EncodePng(raster),
-                    [](const Bytes& f) { imaging::DecodeAllRows(*imaging::OpenPng(f, "b"), ""); },
-                    "spng RGB8", SpngRgb});
+                    [](const Bytes& f) { imaging::DecodeAllRows(*imaging::OpenPng(f, "b")); }, "spng RGB8",
+                    SpngRgb});
     rows.push_back({"WebP (lossy)", samples::EncodeWebp(raster, {.lossless = false}),
                     [](const Bytes& f) { imaging::DecodeWebp(f, "b"); }, "WebPDecodeBGRInto", WebpBgr});
     rows.push_back({"WebP (lossless)", samples::EncodeWebp(raster),
@@ -229,10 +229,10 @@ int main(int argc, char** argv) {
     rows.push_back({"GIF", samples::EncodeGif(few), [](const Bytes& f) { imaging::DecodeGif(f, "b"); },
                     "DGifGetLine indexes", GiflibIndexes});
     rows.push_back({"TIFF (none)", samples::EncodeTiff(raster),
-                    [](const Bytes& f) { imaging::DecodeAllRows(*imaging::OpenTiff(f, "b"), ""); },
+                    [](const Bytes& f) { imaging::DecodeAllRows(*imaging::OpenTiff(f, "b")); },
                     "TIFFReadEncodedStrip", LibtiffStrips});
     rows.push_back({"TIFF (deflate)", samples::EncodeTiff(raster, {.deflate = true}),
-                    [](const Bytes& f) { imaging::DecodeAllRows(*imaging::OpenTiff(f, "b"), ""); },
+                    [](const Bytes& f) { imaging::DecodeAllRows(*imaging::OpenTiff(f, "b")); },
                     "TIFFReadEncodedStrip", LibtiffStrips});
     rows.push_back({"HEIC", samples::EncodeHeif(raster, false),
                     [](const Bytes& f) { imaging::DecodeHeif(f, "b", PictureFormat::Heif); },

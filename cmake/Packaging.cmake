@@ -34,7 +34,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# The libraries it links decide the dependencies; the user interface needs a Japanese font.
+# The libraries it links decide the dependencies; the user interface needs a Japanese font. In a
+# Wayland session Qt's Wayland plug-in makes it a native client, which keeps the saved window place
+# and opens the tray menu it is asked for on its window; without the plug-in it runs through XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic, qt6-wayland")
 include(CPack)

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         // A lower pixel cap than the program's keeps each run quick; the checks are the same.
         const auto rows = imaging::OpenTiff({data, size}, "fuzz.tif", std::int64_t{1} << 22);
-        const imaging::Bitmap picture = imaging::DecodeAllRows(*rows, "");
+        const imaging::Bitmap picture = imaging::DecodeAllRows(*rows);
         if (picture.Empty()) __builtin_trap();
     } catch (const imaging::ImagingError&) {
     }

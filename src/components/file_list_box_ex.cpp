@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -21,22 +22,23 @@ namespace components {
 
 namespace {
 
-// Folder names are compared the way the file system compares them: exactly on a case-sensitive
-// system (two folders may differ only in case there), ignoring case where the system does.
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
-#endif
-
-QString CleanFolder(const std::string& folder) {
-    QString clean = QFile::decodeName(folder.c_str());
-    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/'))) clean.chop(1);
-    return clean;
+// Folder names are compared the way the file system compares them: byte for byte on a
+// case-sensitive system (two folders may differ only in case there, or only in bytes that are no
+// UTF-8 and decode alike), ignoring case where the system does.
+std::string_view CleanFolder(std::string_view folder) {
+    while (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
+    return folder;
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
-    return QString::compare(CleanFolder(a), CleanFolder(b), kFileNameCase) == 0;
+#ifdef Q_OS_WIN
+    const auto decoded = [](std::string_view folder) {
+        return QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()));
+    };
+    return QString::compare(decoded(CleanFolder(a)), decoded(CleanFolder(b)), Qt::CaseInsensitive) == 0;
+#else
+    return CleanFolder(a) == CleanFolder(b);
+#endif
 }
 
 std::string FolderReadMessage(const std::string& folder) {

@@ -9,11 +9,13 @@
 #include <QDBusVariant>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include "components/status_notifier_item.h"
 #include "components/tray_message_event.h"
 #include "components/window_messages.h"
+#include "platform/window_origin.h"
 
 namespace components {
 
@@ -157,7 +159,20 @@ bool QtNotificationArea::Delete(const NotifyIconData& data) {
     return icons_.erase(data.uID) == 1;  // destroying the icon takes it off the desktop
 }
 
-QPoint QtNotificationArea::CursorPos() const { return QCursor::pos(); }
+QPoint QtNotificationArea::CursorPos() const {
+    if (platform::ScreenPositionsKnown()) return QCursor::pos();
+    // The pointer is over the host when it calls us, and Wayland tells a program where the pointer
+    // is only over its own windows: Qt's answer is the spot where it last left ours, anywhere.
+    // A menu opens in the middle of our shown window instead (the compositor keeps it on the
+    // screen), else in the middle of the screen.
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isVisible() && (type == Qt::Window || type == Qt::Tool || type == Qt::Dialog))
+            return widget->geometry().center();
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().center() : QPoint();
+}
 
 void QtNotificationArea::WatchHost(std::function<void(bool present)> handler) {
     hostHandler_ = std::move(handler);

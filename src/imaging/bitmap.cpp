@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -12,8 +13,8 @@ Bitmap::Bitmap(int width, int height) : Bitmap(width, height, Unfilled{}) { Fill
 
 Bitmap::Bitmap(int width, int height, Unfilled) {
     if (width < 0 || height < 0 || std::int64_t{width} * height > kMaxPixels) {
-        throw ImagingError("画像の大きさ " + std::to_string(width) + " × " + std::to_string(height) +
-                           " は扱えません（上限は 268,435,456 ピクセル）");
+        throw ImagingError(
+            Phrase{messages::kBitmapTooLarge, {std::to_string(width), std::to_string(height)}});
     }
     width_ = width;
     height_ = height;

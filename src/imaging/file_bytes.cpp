@@ -4,6 +4,7 @@
 
 #include "fileio/read_file.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -17,17 +18,17 @@ void ThrowFor(fileio::ReadStatus status, const std::string& path) {
         case fileio::ReadStatus::kOk:
             return;
         case fileio::ReadStatus::kMissing:
-            throw ImagingError("ファイル「" + path + "」が見つかりません");
+            throw ImagingError(messages::kFileMissing, path);
         case fileio::ReadStatus::kNotRegularFile:
-            throw ImagingError("「" + path + "」は通常のファイルではありません");
+            throw ImagingError(messages::kNotRegularFile, path);
         case fileio::ReadStatus::kTooLarge:
-            throw ImagingError("ファイル「" + path + "」は大きすぎます（上限 2 GiB）");
+            throw ImagingError(messages::kFileTooLarge, path);
         case fileio::ReadStatus::kCannotOpen:
-            throw ImagingError("ファイル「" + path + "」を開けません");
+            throw ImagingError(messages::kCannotOpen, path);
         case fileio::ReadStatus::kCannotRead:
             break;
     }
-    throw ImagingError("ファイル「" + path + "」を読み込めません");
+    throw ImagingError(messages::kCannotRead, path);
 }
 
 }  // namespace

@@ -242,6 +242,10 @@
         <source>自動起動の設定ファイルを削除できません: %1 (%2)</source>
         <translation>Cannot remove the start-at-login entry: %1 (%2)</translation>
     </message>
+    <message>
+        <source>プログラムのパスがわからないため、自動起動の設定に書けません</source>
+        <translation>The program&apos;s path is unknown, so it cannot be written into the start-at-login entry</translation>
+    </message>
 </context>
 <context>
     <name>OutsideRequests</name>

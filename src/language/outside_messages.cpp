@@ -65,6 +65,7 @@ constexpr const char* kPatterns[] = {
                       "プログラムのパスに % が含まれているため、自動起動の設定に書けません: %1"),
     QT_TRANSLATE_NOOP("OutsideMessage",
                       "プログラムのパスが UTF-8 ではないため、自動起動の設定に書けません: %1"),
+    QT_TRANSLATE_NOOP("OutsideMessage", "プログラムのパスがわからないため、自動起動の設定に書けません"),
     QT_TRANSLATE_NOOP("OutsideMessage", "自動起動の設定ファイルを書き込めません: %1"),
     QT_TRANSLATE_NOOP("OutsideMessage", "自動起動の設定ファイルを削除できません: %1 (%2)"),
 };

@@ -128,7 +128,7 @@ void TWallPaperForm::SetResident(bool resident) {
     if (shown) hide();
     // A change of flags makes a new native window, which may place the frame anew: keep it where
     // the settings put it.
-    const QPoint position = OwnAreaOrigin();
+    const QPoint position = OwnAreaOrigin().value_or(geometry().topLeft());
     setWindowFlag(Qt::Tool, resident);
     platform::SetSkipTaskbar(static_cast<std::uintptr_t>(winId()), resident);
     setGeometry(QRect(position, size()));

@@ -46,8 +46,8 @@ imaging::RenderSettings TWallPaperForm::CurrentRenderSettings() {
     return settings;
 }
 
-void TWallPaperForm::RenderWhilePainting(const imaging::RenderSettings& settings,
-                                         const std::function<void(const imaging::RenderSettings&)>& render) {
+int TWallPaperForm::RenderWhilePainting(const imaging::RenderSettings& settings,
+                                        const std::function<void(const imaging::RenderSettings&)>& render) {
     // The message box cannot open on the worker: what tiling reports is counted there.
     imaging::RenderSettings away = settings;
     int emptyTileReports = 0;
@@ -64,6 +64,7 @@ void TWallPaperForm::RenderWhilePainting(const imaging::RenderSettings& settings
         if (settings.onEmptyTile) settings.onEmptyTile();
     }
     if (error) std::rethrow_exception(error);
+    return emptyTileReports;
 }
 
 std::chrono::steady_clock::time_point TWallPaperForm::ActionStart() const {
@@ -90,10 +91,11 @@ imaging::PreviewRender TWallPaperForm::MakePreview(const std::string& path,
                                                    const imaging::RenderSettings& settings,
                                                    imaging::Rgb desktopColour) {
     std::shared_ptr<const imaging::Bitmap> decoded;  // kept whole by the worker, if it was
+    std::optional<PreviewKey> key;
     if (const std::optional<FileStamp> stamp = StampOf(path)) {
         const std::uint64_t digest = settings.gapFill ? BackgroundDigest(BackBitmap) : 0;
-        if (std::optional<PreparedPreview> prepared =
-                prefetcher_->Find(KeyOf(path, *stamp, settings, digest, desktopColour))) {
+        key = KeyOf(path, *stamp, settings, digest, desktopColour);
+        if (std::optional<PreparedPreview> prepared = prefetcher_->Find(*key)) {
             // What happened while it was made happens now, in the same order: the tiling
             // messages, then the picture or its error.
             for (int i = 0; i < prepared->emptyTileReports; ++i) {
@@ -104,12 +106,16 @@ imaging::PreviewRender TWallPaperForm::MakePreview(const std::string& path,
         }
         decoded = prefetcher_->Decoded(path, *stamp);
     }
-    imaging::PreviewRender preview;
-    RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
-        preview = decoded ? imaging::RenderPreviewFrom(*decoded, away, desktopColour)
-                          : imaging::RenderPreview(path, away, desktopColour);
+    PreparedPreview made;
+    made.emptyTileReports = RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
+        made.render = decoded ? imaging::RenderPreviewFrom(*decoded, away, desktopColour)
+                              : imaging::RenderPreview(path, away, desktopColour);
     });
-    return preview;
+    if (key) {
+        made.key = *key;
+        prefetcher_->KeepPreview(made);
+    }
+    return std::move(made.render);
 }
 
 void TWallPaperForm::PrefetchAroundSelection(const imaging::RenderSettings& settings,

@@ -104,12 +104,21 @@ void PreviewPrefetcher::Run() {
         PreparedPreview prepared = Make(job, background ? *background : imaging::Bitmap());
         lock.lock();
         busy_ = false;
-        // A file that changed while it was read gives nothing: its key no longer says what it holds.
-        if (StampOf(job.key.path) != job.key.stamp) continue;
-        std::erase_if(previews_, [&](const PreparedPreview& p) { return p.key == job.key; });
-        previews_.push_front(std::move(prepared));
-        if (previews_.size() > kPreviews) previews_.pop_back();
+        KeepPreviewLocked(std::move(prepared));
     }
+}
+
+void PreviewPrefetcher::KeepPreview(PreparedPreview prepared) {
+    const std::lock_guard lock(mutex_);
+    KeepPreviewLocked(std::move(prepared));
+}
+
+void PreviewPrefetcher::KeepPreviewLocked(PreparedPreview prepared) {
+    // A file that changed while it was read gives nothing: its key no longer says what it holds.
+    if (StampOf(prepared.key.path) != prepared.key.stamp) return;
+    std::erase_if(previews_, [&](const PreparedPreview& p) { return p.key == prepared.key; });
+    previews_.push_front(std::move(prepared));
+    if (previews_.size() > kPreviews) previews_.pop_back();
 }
 
 PreparedPreview PreviewPrefetcher::Make(const Job& job, const imaging::Bitmap& background) {

@@ -77,6 +77,9 @@ public:
 
     // The preview made for exactly this key, if it is ready (it stays for another step back).
     std::optional<PreparedPreview> Find(const PreviewKey& key);
+    // Keeps a preview made on the user-interface thread like one made ahead, so that the same
+    // preview asked for again (the start-up shows its picture twice) is not made again.
+    void KeepPreview(PreparedPreview prepared);
     // The picture decoded whole from `path` in the state `stamp`, if one is kept.
     std::shared_ptr<const imaging::Bitmap> Decoded(const std::string& path, const FileStamp& stamp);
     // Keeps a picture decoded on the user-interface thread the same way.
@@ -100,6 +103,7 @@ private:
     void Run();
     PreparedPreview Make(const Job& job, const imaging::Bitmap& background);
     void KeepDecodedLocked(DecodedPicture decoded);
+    void KeepPreviewLocked(PreparedPreview prepared);
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -120,7 +120,9 @@ void TWallPaperForm::LoadSettings() {
 }
 
 // Asked of the display while the window is shown; a hidden window keeps where it was last seen.
-QPoint TWallPaperForm::OwnAreaOrigin() {
+// Nothing where the display does not tell a window where it is.
+std::optional<QPoint> TWallPaperForm::OwnAreaOrigin() {
+    if (!platform::ScreenPositionsKnown()) return std::nullopt;
     if (testAttribute(Qt::WA_WState_Created) && isVisible()) {
         const auto origin = platform::WindowOrigin(static_cast<std::uintptr_t>(winId()));
         seenOrigin_ = origin ? std::optional<QPoint>(QPoint(origin->x, origin->y)) : std::nullopt;
@@ -134,9 +136,12 @@ void TWallPaperForm::SaveSettings() {
     // One replacement of the whole file: a stop at any moment leaves the old or the new settings.
     platform::IniFileEdit ini(env_.paths.SettingsFile());
 
-    const QPoint place = OwnAreaOrigin();
-    ini.WriteInteger("Form", "Left", place.x());
-    ini.WriteInteger("Form", "Top", place.y());
+    // Where the window's place is unknown, Left and Top stay as they were: the place of the last
+    // start on a display that knew it.
+    if (const std::optional<QPoint> place = OwnAreaOrigin()) {
+        ini.WriteInteger("Form", "Left", place->x());
+        ini.WriteInteger("Form", "Top", place->y());
+    }
 
     ini.WriteInteger("Option", "Minute", SpnEdMin->value());
     ini.WriteInteger("Option", "Second", SpnEdSec->value());

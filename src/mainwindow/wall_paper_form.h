@@ -177,9 +177,9 @@ public:
     // Runs `render` with these settings away from the window (platform::RunLongWork): a long
     // decode or write lets the window paint and answer the window manager, and the handlers that
     // arrive meanwhile wait until this step is done. The tiling messages it raises show after
-    // it, before its result or its error.
-    void RenderWhilePainting(const imaging::RenderSettings& settings,
-                             const std::function<void(const imaging::RenderSettings&)>& render);
+    // it, before its result or its error; returns how many there were.
+    int RenderWhilePainting(const imaging::RenderSettings& settings,
+                            const std::function<void(const imaging::RenderSettings&)>& render);
     // Asks the worker for the previews next to the selection (and the selection decoded whole).
     void PrefetchAroundSelection(const imaging::RenderSettings& settings,
                                  imaging::Rgb desktopColour) noexcept;
@@ -267,8 +267,9 @@ private:
     void EnterNotificationArea();  // layout.cpp: TrayIcon1 in, or waiting for an area
     void SetResident(bool resident);
     void RunHeldHandlers();  // lifecycle.cpp: the handlers held during a reading, in order
-    // settings.cpp: where the window's own area starts on the screen (Left and Top are saved so).
-    QPoint OwnAreaOrigin();
+    // settings.cpp: where the window's own area starts on the screen (Left and Top are saved so);
+    // nothing where the display does not say.
+    std::optional<QPoint> OwnAreaOrigin();
 
     Environment& env_;
     std::unique_ptr<PreviewPrefetcher> prefetcher_;

@@ -1,8 +1,17 @@
 #include "platform/window_origin.h"
 
-#ifdef KELVANE_HAS_XLIB
-
 #include <QGuiApplication>
+
+namespace platform {
+
+bool ScreenPositionsKnown() {
+    // Qt's Wayland plug-ins are "wayland", "wayland-egl" and the like.
+    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+}  // namespace platform
+
+#ifdef KELVANE_HAS_XLIB
 
 // Xlib last: its macros (Bool, Status, None) break Qt's headers.
 // clang-format off

@@ -17,4 +17,9 @@ struct ScreenPoint {
 // Nothing where the display is not X11 or the window is not there.
 std::optional<ScreenPoint> WindowOrigin(std::uintptr_t nativeWindow);
 
+// False on a display where a window neither places itself nor learns where it was put, nor
+// learns where the pointer is while it is over another program (Wayland): a position the toolkit
+// reports there is its own guess, not the screen's.
+bool ScreenPositionsKnown();
+
 }  // namespace platform

@@ -270,14 +270,19 @@ TEST_F(FileListBoxExTest, TheSameFolderIsNotReadAgainButUpdateRereadsIt) {
 }
 
 // On a file system that tells "Pics" from "pics", they are two folders with their own pictures.
-TEST_F(FileListBoxExTest, FoldersThatDifferOnlyInCaseAreDifferentFolders) {
-    fs::create_directory(folder.File("pics"));
-    fs::create_directory(folder.File("Pics"));
-    WriteText(folder.File("pics/small.jpg"), "x");
-    WriteText(folder.File("Pics/large.jpg"), "x");
-    list.SetFolder(folder.File("pics"));
-    list.SetFolder(folder.File("Pics"));
-    EXPECT_EQ(Entries(list), QStringList{"large.jpg"});
+// Also two names whose bytes are no UTF-8 and decode alike (U+FFFD) name two folders.
+TEST_F(FileListBoxExTest, FoldersThatDifferOnlyInCaseOrInBytesAreDifferentFolders) {
+    for (const auto& [first, second] : {std::pair{"pics", "Pics"}, std::pair{"p\xE9", "p\xE8"}}) {
+        SCOPED_TRACE(second);
+        fs::create_directory(folder.File(first));
+        fs::create_directory(folder.File(second));
+        WriteText(folder.File(std::string(first) + "/small.jpg"), "x");
+        WriteText(folder.File(std::string(second) + "/large.jpg"), "x");
+        list.SetFolder(folder.File(first));
+        list.SetFolder(folder.File(second));
+        EXPECT_EQ(Entries(list), QStringList{"large.jpg"});
+        EXPECT_EQ(list.EntryPath(0), folder.File(std::string(second) + "/large.jpg"));
+    }
 }
 
 TEST_F(FileListBoxExTest, AFolderThatCannotBeReadLeavesTheListAsItWas) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/imaging_messages.h"
 #include "program_session.h"
 
 namespace {
@@ -168,6 +169,8 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
         {"d-text-named.jpg", "this is no picture\n", ""},
         {"e-header-over-the-pixel-cap.jpg", JpegDeclaring(jpeg, 60000, 60000), tooLarge},
         {"f-header-over-the-pixel-cap.bmp", BmpHeaderDeclaring(30000, 30000), tooLarge},
+        {"g-cut-in-the-picture-data.jpg", jpeg.substr(0, scanStart + (jpeg.size() - scanStart) / 2),
+         imaging::messages::kTruncated},
         {"g-truncated.png", png.substr(0, png.size() / 2), ""},
     };
     for (const auto& picture : damaged)

@@ -17,11 +17,15 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "dbus_menu_text.h"
 #include "program_session.h"
 
 namespace {
 
+using testsupport::MenuItemId;
+using testsupport::MenuLabels;
 using testsupport::ProgramSession;
+using testsupport::Quoted;
 using testsupport::TrayHost;
 using testsupport::WaitUntil;
 
@@ -39,18 +43,6 @@ std::vector<std::string> NonEmptyLines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) lines.push_back(line);
     return lines;
-}
-
-// The texts between single quotes, in order ("('a', 'b')" gives a, b).
-std::vector<std::string> Quoted(const std::string& text) {
-    std::vector<std::string> found;
-    for (size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 1)) {
-        const size_t end = text.find('\'', at + 1);
-        if (end == std::string::npos) break;
-        found.push_back(text.substr(at + 1, end - at - 1));
-        at = end;
-    }
-    return found;
 }
 
 std::string Call(const ProgramSession& session, const std::string& dest, const std::string& path,
@@ -90,28 +82,12 @@ std::string Layout(const ProgramSession& session, const Menu& menu) {
     return Call(session, menu.service, menu.path, "com.canonical.dbusmenu.GetLayout", "-- 0 -1 '@as []'");
 }
 
-// The labels of the layout's items, in order (separators have none).
-std::vector<std::string> Labels(const std::string& layout) {
-    std::vector<std::string> labels;
-    const std::string key = "'label': <'";
-    for (size_t at = layout.find(key); at != std::string::npos; at = layout.find(key, at + 1)) {
-        const size_t start = at + key.size();
-        labels.push_back(layout.substr(start, layout.find('\'', start) - start));
-    }
-    return labels;
-}
-
 // Sends "clicked" to the item with that label, as the host does when the user chooses it.
 bool ClickMenuItem(const ProgramSession& session, const Menu& menu, const std::string& label) {
-    const std::string layout = Layout(session, menu);
-    const size_t at = layout.find("'label': <'" + label + "'>");
-    const size_t item =
-        at == std::string::npos ? std::string::npos : layout.rfind("(", layout.rfind("{", at));
-    if (item == std::string::npos) return false;
-    const std::string id = std::to_string(std::stoi(layout.substr(item + 1)));
-    return Call(session, menu.service, menu.path, "com.canonical.dbusmenu.Event",
-                "-- " + id + " clicked '<int32 0>' 0")
-               .find("Error") == std::string::npos;
+    const std::string id = MenuItemId(Layout(session, menu), label);
+    return !id.empty() && Call(session, menu.service, menu.path, "com.canonical.dbusmenu.Event",
+                               "-- " + id + " clicked '<int32 0>' 0")
+                                  .find("Error") == std::string::npos;
 }
 
 // The window's states and type as the window manager reads them.
@@ -139,7 +115,7 @@ TEST(EnglishLocale, TheWindowAndTheExportedMenuAreInEnglish) {
     ASSERT_TRUE(WaitUntil([&] { return !RegisteredItems(session).empty(); })) << "no item with the watcher";
     const Menu menu = ItemMenu(session);
     ASSERT_FALSE(menu.path.empty());
-    EXPECT_EQ(Labels(Layout(session, menu)),
+    EXPECT_EQ(MenuLabels(Layout(session, menu)),
               (std::vector<std::string>{"Se_ttings", "_Refresh File List", "_About Kelvane", "E_xit"}))
         << Layout(session, menu);
     ASSERT_TRUE(ClickMenuItem(session, menu, "E_xit"));
@@ -185,7 +161,7 @@ TEST_P(StatusNotifierHost, TheHostDrawsTheTrayMenuAndItsExitSaves) {
     const Menu menu = ItemMenu(session);
     ASSERT_FALSE(menu.path.empty());
     ASSERT_NE(menu.path, "/NO_DBUSMENU");
-    EXPECT_EQ(Labels(Layout(session, menu)), kMenuLabels) << Layout(session, menu);
+    EXPECT_EQ(MenuLabels(Layout(session, menu)), kMenuLabels) << Layout(session, menu);
     EXPECT_TRUE(WaitUntil([&] { return Resident(session); })) << WindowHints(session, session.MainWindow());
 
     ASSERT_TRUE(ClickMenuItem(session, menu, "終了(_X)"));
@@ -224,7 +200,7 @@ TEST_P(NoNotificationArea, TheWindowIsOrdinaryUntilAHostComes) {
     } else {
         EXPECT_TRUE(WaitUntil([&] { return !RegisteredItems(session).empty(); }))
             << "no item with the watcher";
-        EXPECT_EQ(Labels(Layout(session, ItemMenu(session))), kMenuLabels);
+        EXPECT_EQ(MenuLabels(Layout(session, ItemMenu(session))), kMenuLabels);
     }
     EXPECT_TRUE(WaitUntil([&] { return Resident(session); })) << WindowHints(session, session.MainWindow());
 }

@@ -93,10 +93,13 @@ TEST_F(JpegCropTest, FailsAsTheWholeDecodeDoes) {
     std::vector<std::uint8_t> damaged = bytes;
     for (std::size_t i = damaged.size() * 9 / 10; i < damaged.size() * 9 / 10 + 40; ++i) damaged[i] = 0x5A;
     const std::string damagedBelow = Write("damaged-below.jpg", damaged);
-    // Cut in the middle: libjpeg fills the rest with grey and warns; both decodes agree on it.
-    bytes.resize(bytes.size() / 2);
+    // Cut in the middle, or in the rows below the kept part: refused, however little is kept.
+    const std::vector<std::uint8_t> whole = bytes;
+    bytes.resize(whole.size() / 2);
     const std::string truncated = Write("truncated.jpg", bytes);
-    for (const std::string& path : {missing, notJpeg, strayMarker}) {
+    bytes.assign(whole.begin(), whole.end() - 40);
+    const std::string cutBelow = Write("cut-below.jpg", bytes);
+    for (const std::string& path : {missing, notJpeg, strayMarker, truncated, cutBelow}) {
         std::string whole;
         std::string cropped;
         try {
@@ -112,11 +115,9 @@ TEST_F(JpegCropTest, FailsAsTheWholeDecodeDoes) {
         EXPECT_FALSE(whole.empty()) << path;
         EXPECT_EQ(cropped, whole) << path;
     }
-    for (const std::string& path : {truncated, damagedBelow}) {
-        Bitmap expected = ReadJpegFile(path);
-        CropToScreen(expected, Size{50, 40}, DisplayMode::Centre);
-        EXPECT_TRUE(ReadJpegFileCropped(path, Size{50, 40}, DisplayMode::Centre).picture == expected) << path;
-    }
+    Bitmap expected = ReadJpegFile(damagedBelow);
+    CropToScreen(expected, Size{50, 40}, DisplayMode::Centre);
+    EXPECT_TRUE(ReadJpegFileCropped(damagedBelow, Size{50, 40}, DisplayMode::Centre).picture == expected);
 }
 
 }  // namespace

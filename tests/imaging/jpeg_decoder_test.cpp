@@ -6,12 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 // clang-format off
 #include <jpeglib.h>  // after <cstdio>
 // clang-format on
 
+#include "imaging/codecs/picture_loader.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
+#include "imaging/render/render.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "temporary_folder.h"
@@ -112,11 +116,10 @@ TEST(JpegDecoderTest, GivesLibjpegsOwnPixelsInBlueGreenRedOrder) {
 TEST(JpegDecoderTest, ReadingTheFileGivesTheBytesOfDecodingItInMemory) {
     imaging_tests::TemporaryFolder folder;
     const std::vector<std::uint8_t> whole = samples::EncodeJpeg(samples::PhotoPattern(300, 200, 6));
-    // Cut: both sources end the data the same way (libjpeg's grey fill after a warning).
-    const std::vector<std::uint8_t> cut(whole.begin(),
-                                        whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
-    for (const auto* bytes : {&whole, &cut}) {
-        const std::string path = folder.File(bytes == &whole ? "whole.jpg" : "cut.jpg");
+    // Without its end marker: both sources end the data the same way.
+    const std::vector<std::uint8_t> unended(whole.begin(), whole.end() - 2);
+    for (const auto* bytes : {&whole, &unended}) {
+        const std::string path = folder.File(bytes == &whole ? "whole.jpg" : "unended.jpg");
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
         EXPECT_TRUE(ReadJpegFile(path) == DecodeJpeg(*bytes, path)) << path;
@@ -156,19 +159,60 @@ TEST(JpegDecoderTest, DamagedFilesGiveTheFileNameNotACrash) {
     }
 }
 
-TEST(JpegDecoderTest, DataEndingEarlyIsOnlyAWarning) {
-    const Bitmap picture = samples::PhotoPattern(64, 64);
-    const std::vector<std::uint8_t> whole = samples::EncodeJpeg(picture, {.quality = 95});
-    const Bitmap complete = DecodeJpeg(whole, kName);
-    const std::vector<std::uint8_t> cut(whole.begin(),
-                                        whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4));
-    const Bitmap partial = DecodeJpeg(cut, kName);
-    ASSERT_EQ(partial.Width(), 64);
-    ASSERT_EQ(partial.Height(), 64);
-    // The rows decoded before the data ran out are the complete picture's rows.
-    for (int y = 0; y < 16; ++y) {
-        ASSERT_EQ(std::vector<std::uint8_t>(partial.Row(y), partial.Row(y) + partial.RowBytes()),
-                  std::vector<std::uint8_t>(complete.Row(y), complete.Row(y) + complete.RowBytes()));
+// Picture data that ends before the last row (libjpeg would fill the rest with grey) is refused
+// on every path a JPEG takes: decoded whole, streamed into the resampler, decoded only where a
+// screen crop keeps it, previewed and applied. Only a missing end marker, after every row, is not.
+TEST(JpegDecoderTest, PictureDataEndingBeforeTheLastRowIsRefusedOnEveryPath) {
+    imaging_tests::TemporaryFolder folder;
+    const Bitmap picture = samples::PhotoPattern(96, 80);
+    const std::string converted = folder.File("Kelvane.bmp");
+    RenderSettings settings;
+    settings.screen = Size{40, 30};
+    const std::pair<const char*, std::function<void(const std::string&)>> paths[] = {
+        {"whole", [](const std::string& p) { LoadPicture(p); }},
+        {"streamed",
+         [](const std::string& p) { LoadPictureStretched(p, [](Size) {
+                                        return Size{33, 21};
+                                    }); }},
+        {"cropped",
+         [](const std::string& p) {
+             LoadPictureCropped(p, Size{40, 30}, DisplayMode::Centre);
+         }},
+        {"preview", [&](const std::string& p) { RenderPreview(p, settings, Rgb{}); }},
+        {"apply", [&](const std::string& p) { RenderWallpaper(p, converted, settings); }},
+    };
+    for (const bool progressive : {false, true}) {
+        const std::vector<std::uint8_t> whole =
+            samples::EncodeJpeg(picture, {.quality = 95, .progressive = progressive});
+        const std::pair<const char*, std::size_t> cuts[] = {
+            {"half", whole.size() / 2},
+            {"inside the last rows", whole.size() - 40},
+            {"only the end marker missing", whole.size() - 2},
+        };
+        for (const auto& [cut, size] : cuts) {
+            const std::string path = folder.File("cut.jpg");
+            const std::vector<std::uint8_t> bytes(whole.begin(),
+                                                  whole.begin() + static_cast<std::ptrdiff_t>(size));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            const bool whole_rows = size == whole.size() - 2;
+            for (const auto& [name, load] : paths) {
+                SCOPED_TRACE(testing::Message()
+                             << (progressive ? "progressive, " : "baseline, ") << cut << ", " << name);
+                try {
+                    load(path);
+                    EXPECT_TRUE(whole_rows) << "no error";
+                } catch (const ImagingError& error) {
+                    EXPECT_FALSE(whole_rows) << error.what();
+                    EXPECT_EQ(error.File(), path);
+                    EXPECT_STREQ(error.Reason().text, messages::kTruncated);
+                }
+            }
+            if (whole_rows) {
+                EXPECT_TRUE(ReadJpegFile(path) == DecodeJpeg(whole, path));
+            }
+        }
     }
 }
 

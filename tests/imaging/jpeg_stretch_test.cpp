@@ -70,16 +70,12 @@ TEST_P(JpegStretchTest, GivesTheBytesOfDecodingWholeThenResizing) {
     ExpectPlainBytes(small, {13, 9});
 }
 
-TEST_P(JpegStretchTest, EveryColourFormAndDataThatEndsEarly) {
+TEST_P(JpegStretchTest, EveryColourForm) {
     const Bitmap picture = samples::PhotoPattern(1030, 1020, 4);
-    const std::vector<std::uint8_t> colour = samples::EncodeJpeg(picture, {.quality = 80});
-    const std::vector<std::uint8_t> cut(colour.begin(),
-                                        colour.begin() + static_cast<std::ptrdiff_t>(colour.size() * 2 / 3));
     const std::string files[] = {
         Write("grey.jpg", samples::EncodeJpeg(picture, {.quality = 80, .grey = true})),
         Write("progressive.jpg", samples::EncodeJpeg(picture, {.quality = 80, .progressive = true})),
         Write("cmyk.jpg", samples::EncodeJpeg(picture, {.quality = 80, .cmyk = true})),
-        Write("cut.jpg", cut),  // libjpeg warns and fills the rest with grey
     };
     for (const std::string& path : files) {
         ExpectPlainBytes(path, {400, 300});
@@ -97,12 +93,17 @@ TEST_P(JpegStretchTest, FailuresNameTheFile) {
                                         0x10, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
     file.insert(file.end(), std::begin(secondFrame), std::end(secondFrame));
     const std::string damaged = Write("二つのフレーム.jpg", file);
+    // Cut two thirds in: the rows that follow have no data.
+    const std::vector<std::uint8_t> whole = samples::EncodeJpeg(samples::PhotoPattern(1030, 1020, 4));
+    const std::string cut =
+        Write("cut.jpg", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 2 / 3)});
     const std::string missing = folder_.File("ない.jpg");
     const std::string tiny = Write("tiny.jpg", samples::EncodeJpeg(samples::PhotoPattern(8, 8, 1)));
     const struct {
         std::string path;
         Size target;
-    } cases[] = {{damaged, {300, 200}}, {missing, {300, 200}}, {tiny, {0, 5}}};
+    } cases[] = {
+        {damaged, {300, 200}}, {cut, {300, 200}}, {cut, {1030, 1020}}, {missing, {300, 200}}, {tiny, {0, 5}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         try {

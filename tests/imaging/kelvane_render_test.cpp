@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/codecs/bmp_writer.h"
+#include "imaging/imaging_messages.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "samples/picture_encoders.h"
@@ -148,6 +150,30 @@ TEST_F(KelvaneRenderTest, BadArgumentsAndPicturesGiveOneLineAndExitCodeOne) {
         EXPECT_EQ(o.err.rfind("kelvane-render: ", 0), 0U) << o.err;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// The usage names every format read; a picture whose data ends early is refused with exit code 1,
+// the reason in Japanese, and libjpeg's own words only on a line of their own for those who debug.
+TEST_F(KelvaneRenderTest, UsageNamesEveryFormatAndACutPictureIsRefused) {
+    const Outcome help = Run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* format : {"BMP", "JPEG", "PNG", "WebP", "GIF", "TIFF", "HEIF/HEIC", "AVIF", "JPEG XL"}) {
+        EXPECT_NE(help.out.find(format), std::string::npos) << format;
+    }
+    const auto bytes = samples::EncodeJpeg(samples::PhotoPattern(64, 48));
+    const std::size_t scan = std::string(bytes.begin(), bytes.end()).find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    std::ofstream(F("cut.jpg"), std::ios::binary)  // half way through the picture data
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(scan + (bytes.size() - scan) / 2));
+    const Outcome cut = Run("wallpaper " + F("cut.jpg") + " " + F("x.bmp") + " --screen 10x10 --mode 0");
+    EXPECT_EQ(cut.exitCode, 1);
+    const std::string own = "kelvane-render: JPEG ファイル「" + F("cut.jpg") +
+                            "」を読み込めません: " + imaging::messages::kTruncated + "\n";
+    ASSERT_GE(cut.err.size(), own.size());
+    EXPECT_EQ(cut.err.substr(cut.err.size() - own.size()), own) << cut.err;
+    EXPECT_EQ(cut.err.rfind("libjpeg: " + F("cut.jpg") + ": ", 0), 0U) << cut.err;
+    EXPECT_FALSE(std::filesystem::exists(F("x.bmp")));
 }
 
 // A file-size limit stops the write part way: the program reports it, naming the file, and ends

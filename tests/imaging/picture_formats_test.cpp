@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "imaging/codecs/avif_decoder.h"
 #include "imaging/codecs/bmp_reader.h"
@@ -26,6 +28,7 @@
 #include "imaging/geometry/orientation.h"
 #include "imaging/geometry/screen_fit.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/render/render.h"
 #include "imaging/resample/smooth_stretch.h"
 #include "samples/jpeg_encoder.h"
@@ -62,6 +65,26 @@ int LargestDifference(const Bitmap& a, const Bitmap& b) {
         }
     }
     return largest;
+}
+
+// The error's parts are phrases of imaging_messages.h (never a library's own text), it names
+// the file, and what() is the Japanese message put together from the parts.
+void ExpectOwnPhrases(const std::function<void()>& action, const std::string& path) {
+    const auto own = [](const char* phrase) {
+        return std::find(messages::kAllPhrases.begin(), messages::kAllPhrases.end(), phrase) !=
+               messages::kAllPhrases.end();
+    };
+    try {
+        action();
+        ADD_FAILURE() << "no error";
+    } catch (const ImagingError& error) {
+        EXPECT_TRUE(own(error.Pattern())) << error.Pattern();
+        EXPECT_TRUE(own(error.Reason().text)) << error.what();
+        EXPECT_EQ(error.File(), path);
+        const std::string parts[] = {error.File(), error.FormatName(),
+                                     Fill(error.Reason().text, error.Reason().arguments)};
+        EXPECT_EQ(error.what(), Fill(error.Pattern(), parts));
+    }
 }
 
 struct FormatCase {
@@ -368,6 +391,7 @@ TEST(PictureFormatsTest, DamagedFilesFailAndLeaveTheWallpaperAsItWas) {
             EXPECT_NE(error.find("「" + path + "」"), std::string::npos) << error;
         }
         EXPECT_EQ(ReadFileBytes(converted), before);
+        ExpectOwnPhrases([&] { LoadPicture(path); }, path);
     }
 }
 
@@ -414,6 +438,210 @@ TEST(PictureFormatsTest, PicturesOverThePixelCapAreRefusedFromTheirHeader) {
                   std::string::npos)
             << name;
     }
+}
+
+// A GIF's first frame is everything drawn up to the first delay: its blocks composed on the
+// white canvas, a transparent colour showing what lies beneath, each block's disposal done before
+// the next block is drawn.
+TEST(PictureFormatsTest, GifFirstFrameIsEveryBlockDrawnUpToTheFirstDelay) {
+    // 1,024 colours, 256 in each 16 x 16 quarter: more than one colour table holds.
+    Bitmap highColour(32, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            highColour.SetPixel(x, y,
+                                {static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8), 77});
+        }
+    }
+    const auto part = [&](int left, int top, int width, int height) {
+        Bitmap cut(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) cut.SetPixel(x, y, highColour.Pixel(left + x, top + y));
+        }
+        return cut;
+    };
+    const auto quarter = [&](int k, int delay = 0, int disposal = 1) {
+        return samples::GifBlock{16 * (k % 2), 16 * (k / 2), part(16 * (k % 2), 16 * (k / 2), 16, 16),
+                                 {},           delay,        disposal};
+    };
+    const auto paint = [](Bitmap picture, int left, int top, const Bitmap& over,
+                          std::optional<Rgb> clear = {}) {
+        for (int y = 0; y < over.Height(); ++y) {
+            for (int x = 0; x < over.Width(); ++x) {
+                if (over.Pixel(x, y) != clear) picture.SetPixel(left + x, top + y, over.Pixel(x, y));
+            }
+        }
+        return picture;
+    };
+    const Rgb red{200, 0, 0}, hole{1, 2, 3};
+    Bitmap sieve(16, 16);  // red, every other pixel transparent
+    for (int k = 0; k < 256; ++k) sieve.SetPixel(k % 16, k / 16, (k + k / 16) % 2 == 0 ? red : hole);
+    const Bitmap blue = samples::Uniform(12, 12, {0, 0, 200});
+    const Bitmap green = samples::Uniform(8, 8, {0, 200, 0});
+    const Bitmap white(32, 32);
+    // The four quarters, then `more`.
+    const auto onQuarters = [&](std::vector<samples::GifBlock> more) {
+        std::vector<samples::GifBlock> blocks = {quarter(0), quarter(1), quarter(2), quarter(3)};
+        blocks.insert(blocks.end(), more.begin(), more.end());
+        return blocks;
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<samples::GifBlock> blocks;
+        Bitmap expected;
+    };
+    const Case cases[] = {
+        {"four blocks without delay", onQuarters({}), highColour},
+        {"a delay ends the first frame",
+         {quarter(0), quarter(1, 10), quarter(2), quarter(3)},
+         paint(white, 0, 0, part(0, 0, 32, 16))},
+        {"transparency shows the block beneath", onQuarters({{8, 8, sieve, hole, 0, 1}}),
+         paint(highColour, 8, 8, sieve, hole)},
+        {"disposal to the background",
+         {quarter(0, 0, 2), quarter(3)},
+         paint(white, 16, 16, part(16, 16, 16, 16))},
+        {"disposal to what was there before",
+         onQuarters({{4, 4, blue, {}, 0, 3}, {24, 24, green, {}, 10, 1}, {0, 0, green, {}, 0, 1}}),
+         paint(highColour, 24, 24, green)},
+    };
+    TemporaryFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File("blocks.gif");
+        Write(path, samples::EncodeGifBlocks(32, 32, c.blocks));
+        EXPECT_EQ(LoadPicture(path), c.expected);
+    }
+}
+
+// CRC-32 of PNG chunks (type and data).
+std::uint32_t ChunkCrc(const std::uint8_t* bytes, std::size_t count) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+Bytes Chunk(const char* type, const Bytes& data) {
+    Bytes chunk{static_cast<std::uint8_t>(data.size() >> 24), static_cast<std::uint8_t>(data.size() >> 16),
+                static_cast<std::uint8_t>(data.size() >> 8), static_cast<std::uint8_t>(data.size())};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const std::uint32_t crc = ChunkCrc(chunk.data() + 4, chunk.size() - 4);
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return chunk;
+}
+
+// A PNG is read only when it is whole: its chunks lead to an IEND that ends the file and every
+// checksum is right. Anything else is refused like a file cut short, wherever the damage lies,
+// when the picture is decoded whole and when its rows stream into the resampler.
+TEST(PictureFormatsTest, APngIsReadOnlyWhenWhole) {
+    const Bitmap picture = samples::PhotoPattern(30, 20);
+    const Bytes encoded = samples::EncodePng(samples::RasterOf(picture));
+    // Rebuilt as signature, IHDR, a text chunk, the picture data in three IDAT chunks, IEND.
+    Bytes data;
+    std::size_t at = 8;
+    Bytes header;
+    while (at + 12 <= encoded.size()) {
+        const std::size_t length = (std::size_t{encoded[at]} << 24) | (std::size_t{encoded[at + 1]} << 16) |
+                                   (std::size_t{encoded[at + 2]} << 8) | encoded[at + 3];
+        const std::string type(encoded.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               encoded.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const auto body = encoded.begin() + static_cast<std::ptrdiff_t>(at + 8);
+        if (type == "IDAT") data.insert(data.end(), body, body + static_cast<std::ptrdiff_t>(length));
+        if (type == "IHDR") header.assign(body, body + static_cast<std::ptrdiff_t>(length));
+        at += 12 + length;
+    }
+    ASSERT_EQ(header.size(), 13u);
+    ASSERT_GE(data.size(), 3u);
+    const std::size_t third = data.size() / 3;
+    std::vector<Bytes> chunks = {
+        Bytes(encoded.begin(), encoded.begin() + 8),
+        Chunk("IHDR", header),
+        Chunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'}),
+        Chunk("IDAT", Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(third))),
+        Chunk("IDAT", Bytes(data.begin() + static_cast<std::ptrdiff_t>(third),
+                            data.begin() + static_cast<std::ptrdiff_t>(2 * third))),
+        Chunk("IDAT", Bytes(data.begin() + static_cast<std::ptrdiff_t>(2 * third), data.end())),
+        Chunk("IEND", {}),
+    };
+    enum Part { kText = 2, kFirstData = 3, kLastData = 5, kEnd = 6 };
+    const auto join = [](const std::vector<Bytes>& parts) {
+        Bytes file;
+        for (const Bytes& part : parts) file.insert(file.end(), part.begin(), part.end());
+        return file;
+    };
+    const auto badCrc = [&](int part) {
+        std::vector<Bytes> parts = chunks;
+        parts[static_cast<std::size_t>(part)].back() ^= 0x55;
+        return join(parts);
+    };
+    const Bytes whole = join(chunks);
+    Bytes trailing = whole;
+    trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
+    const std::pair<const char*, Bytes> damaged[] = {
+        {"bad checksum of the text", badCrc(kText)},
+        {"bad checksum of the first IDAT", badCrc(kFirstData)},
+        {"bad checksum of the last IDAT", badCrc(kLastData)},
+        {"bad checksum of IEND", badCrc(kEnd)},
+        {"no IEND", Bytes(whole.begin(), whole.end() - 12)},
+        {"bytes after IEND", trailing},
+        {"cut inside the data", Bytes(whole.begin(), whole.end() - 20)},
+    };
+    TemporaryFolder folder;
+    const std::string path = folder.File("picture.png");
+    Write(path, whole);
+    ASSERT_EQ(LoadPicture(path), picture);
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        Write(path, bytes);
+        ExpectOwnPhrases([&] { LoadPicture(path); }, path);
+        ExpectOwnPhrases([&] { LoadPictureStretched(path, [](Size) { return Size{13, 7}; }); }, path);
+    }
+}
+
+// The format is told from the first bytes before the file is read on: a huge file whose name says
+// a format its first bytes do not show is refused after those bytes, on the preview and the apply
+// alike; and a BMP is read as a stream, so one followed by a huge tail gives its picture without
+// the tail being read. What was read is the kernel's count of the bytes this process read.
+TEST(PictureFormatsTest, AFileIsToldFromItsFirstBytesBeforeItIsReadOn) {
+    const auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        std::uint64_t value = 0;
+        while (io >> key >> value) {
+            if (key == "rchar:") return value;
+        }
+        return std::uint64_t{0};
+    };
+    constexpr std::uintmax_t kHuge = std::uintmax_t{1900} << 20;  // sparse: no room on the disk
+    constexpr std::uint64_t kLittle = std::uint64_t{4} << 20;
+    TemporaryFolder folder;
+    const std::string converted = folder.File("Kelvane.bmp");
+    RenderSettings settings;
+    settings.screen = Size{64, 48};
+    for (const char* name :
+         {"huge.bmp", "huge.png", "huge.gif", "huge.tif", "huge.webp", "huge.heic", "huge.jxl"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.File(name);
+        Write(path, {});
+        std::filesystem::resize_file(path, kHuge);
+        const std::uint64_t before = bytesRead();
+        ExpectOwnPhrases([&] { RenderPreview(path, settings, Rgb{}); }, path);
+        ExpectOwnPhrases([&] { RenderWallpaper(path, converted, settings); }, path);
+        ExpectOwnPhrases([&] { LoadPicture(path); }, path);
+        EXPECT_LT(bytesRead() - before, kLittle);
+        std::filesystem::remove(path);
+    }
+    const Bitmap picture = samples::PhotoPattern(40, 30);
+    const std::string tailed = folder.File("tailed.bmp");
+    Write(tailed, EncodeBmp(picture));
+    std::filesystem::resize_file(tailed, kHuge);
+    const std::uint64_t before = bytesRead();
+    EXPECT_EQ(LoadPicture(tailed), picture);
+    EXPECT_EQ(ReadBmpFile(tailed), picture);
+    EXPECT_LT(bytesRead() - before, kLittle);
 }
 
 }  // namespace

@@ -136,6 +136,31 @@ TEST_F(PrefetchTest, AFileChangedSinceItWasPreparedIsReadAfresh) {
     EXPECT_EQ(Shown(form), imaging::RenderPreview(next, Settings(form), kDesktop).image);
 }
 
+// A preview made on the spot is kept like one made ahead: asked for again (the start-up shows its
+// picture twice, a large one taking seconds each time), the file is not read again. Another
+// picture of the same size written with the same time counts as the same file, so the second
+// preview still shows the first. The picture lies outside the list: the worker never reads it.
+TEST_F(PrefetchTest, APreviewMadeOnTheSpotIsNotMadeAgain) {
+    auto& form = Start(1);
+    const std::string outside = folder.path().toStdString() + "/outside.jpg";
+    WriteJpeg(outside, 1300, 900, Rgb{200, 30, 30});
+    form.ShowPreview(outside);
+    const Bitmap first = Shown(form);
+
+    struct stat before {};
+    ASSERT_EQ(::stat(outside.c_str(), &before), 0);
+    std::vector<std::uint8_t> bytes = imaging::ReadFileBytes(outside);
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() - 2; ++i) bytes[i] ^= 0x55;
+    std::ofstream(outside, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, outside.c_str(), times, 0), 0);
+
+    form.ShowPreview(outside);
+    EXPECT_EQ(Shown(form), first);
+    EXPECT_EQ(messages.Count(), 0);
+}
+
 TEST_F(PrefetchTest, AnApplyOfThePreviewedPictureUsesThePictureAlreadyDecoded) {
     auto& form = Start(2);
     form.rgAutoChange->SetItemIndex(1);

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "support/x_session.h"
@@ -51,6 +53,16 @@ pid_t SpawnProcess(const std::vector<std::string>& argv, const std::string& logF
     return pid > 0 ? pid : 0;
 }
 
+std::string CommandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
 PrivateBus::PrivateBus() {
     int fds[2];
     if (::pipe(fds) != 0) return;
@@ -78,13 +90,16 @@ PrivateBus::~PrivateBus() {
     if (daemon_ > 0) StopProcess(daemon_);
 }
 
-SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height)
+SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height, bool bar)
     : runtimeFolder_(runtimeFolder) {
     std::filesystem::create_directories(runtimeFolder_);
     ::chmod(runtimeFolder_.c_str(), 0700);
     const std::string config = runtimeFolder_ + "/sway.conf";
     std::ofstream(config) << "output HEADLESS-1 resolution " << width << "x" << height << " position 0,0\n"
                           << "default_border none\n";
+    if (bar)
+        std::ofstream(config, std::ios::app) << "bar {\n  position top\n  tray_output *\n  status_command "
+                                                "while :; do echo; sleep 60; done\n}\n";
     ::setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
     ::setenv("WLR_BACKENDS", "headless", 1);
     ::setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
@@ -107,6 +122,11 @@ SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height
 
 SwaySession::~SwaySession() {
     if (sway_ > 0) StopProcess(sway_);
+}
+
+std::string SwaySession::Log() const {
+    std::ifstream in(runtimeFolder_ + "/sway.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool SwaySession::Screenshot(const std::string& pngPath) const {

@@ -14,6 +14,9 @@ namespace testsupport {
 pid_t SpawnProcess(const std::vector<std::string>& argv, const std::string& logFile = "",
                    const std::string& folder = "");
 
+// Runs a shell command with the test's environment; what it printed on standard output.
+std::string CommandOutput(const std::string& command);
+
 // A dbus-daemon of the test's own; Address() is empty when it could not start.
 class PrivateBus {
 public:
@@ -31,9 +34,11 @@ private:
 // sway with the headless backend and the software renderer, one output of width x height and no
 // background of its own, working in its runtime folder `runtimeFolder` (created, for the user
 // alone). As root it runs in a user namespace of its own, since it refuses to run as root.
+// With `bar`, swaybar runs at the top: a StatusNotifierItem watcher and host on the session bus
+// that the test's environment names.
 class SwaySession {
 public:
-    SwaySession(const std::string& runtimeFolder, int width, int height);
+    SwaySession(const std::string& runtimeFolder, int width, int height, bool bar = false);
     ~SwaySession();
     SwaySession(const SwaySession&) = delete;
     SwaySession& operator=(const SwaySession&) = delete;
@@ -43,6 +48,8 @@ public:
     const std::string& WaylandDisplay() const { return display_; }  // WAYLAND_DISPLAY
     // A grim screenshot of the whole output as PNG; false when grim failed.
     bool Screenshot(const std::string& pngPath) const;
+    // What sway and swaybar have logged so far.
+    std::string Log() const;
 
 private:
     std::string runtimeFolder_;

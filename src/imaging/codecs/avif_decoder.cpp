@@ -9,6 +9,7 @@
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/resample/cpu_dispatch.h"
 
 namespace imaging {
@@ -37,16 +38,18 @@ int OrientationOf(const avifImage& image) {
 
 DecodedPicture DecodeAvif(std::span<const std::uint8_t> file, const std::string& name,
                           std::int64_t maxPixels) {
-    const std::string failure = ReadFailure(PictureFormat::Avif, name);
     const std::unique_ptr<avifDecoder, DecoderDestroy> decoder(avifDecoderCreate());
     if (!decoder) {
-        throw ImagingError(failure + "メモリが足りません");
+        throw ReadFailure(PictureFormat::Avif, name, Phrase{messages::kOutOfMemory, {}});
     }
     auto check = [&](avifResult result) {
         if (result != AVIF_RESULT_OK) {
             const char* detail =
                 decoder->diag.error[0] != '\0' ? decoder->diag.error : avifResultToString(result);
-            throw ImagingError(failure + detail);
+            const char* phrase = result == AVIF_RESULT_OUT_OF_MEMORY    ? messages::kOutOfMemory
+                                 : result == AVIF_RESULT_TRUNCATED_DATA ? messages::kTruncated
+                                                                        : messages::kDamaged;
+            throw ReadFailure(PictureFormat::Avif, name, LibraryReason("libavif", detail, name, phrase));
         }
     };
     decoder->maxThreads = ImagingThreads();

@@ -1,12 +1,18 @@
 #include "imaging/codecs/bmp_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "imaging/codecs/picture_format.h"
 #include "imaging/file_bytes.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -53,10 +59,59 @@ struct MaskChannel {
     }
 };
 
+// The file's bytes in order, from memory or from an open file, with the file's size known first
+// so that every field can be checked against it before anything is read or allocated.
+class ByteStream {
+public:
+    explicit ByteStream(std::span<const std::uint8_t> memory) : memory_(memory), size_(memory.size()) {}
+    explicit ByteStream(std::FILE* file) : file_(file) {
+        struct stat status {};
+        if (::fstat(::fileno(file), &status) == 0 && status.st_size > 0) {
+            size_ = static_cast<std::uint64_t>(status.st_size);
+        }
+    }
+
+    std::uint64_t Size() const { return size_; }
+    std::uint64_t Position() const { return position_; }
+
+    // The next `count` bytes into `to`; false when the data ends first.
+    bool Take(std::uint8_t* to, std::size_t count) {
+        if (count > size_ - std::min(position_, size_)) {
+            return false;
+        }
+        if (file_ == nullptr) {
+            std::memcpy(to, memory_.data() + position_, count);
+        } else if (std::fread(to, 1, count, file_) != count) {
+            return false;
+        }
+        position_ += count;
+        return true;
+    }
+
+    // Moves on to `at` (not back); false when that is past the end.
+    bool SkipTo(std::uint64_t at) {
+        if (at < position_ || at > size_) {
+            return false;
+        }
+        if (file_ != nullptr && at > position_ &&
+            ::fseeko(file_, static_cast<off_t>(at - position_), SEEK_CUR) != 0) {
+            return false;
+        }
+        position_ = at;
+        return true;
+    }
+
+private:
+    std::span<const std::uint8_t> memory_;
+    std::FILE* file_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
+};
+
 class BmpDecoder {
 public:
-    BmpDecoder(std::span<const std::uint8_t> file, const std::string& name, std::int64_t maxPixels)
-        : file_(file), name_(name), maxPixels_(maxPixels) {}
+    BmpDecoder(ByteStream& stream, const std::string& name, std::int64_t maxPixels)
+        : stream_(stream), name_(name), maxPixels_(maxPixels) {}
 
     Bitmap Decode() {
         ReadHeaders();
@@ -70,38 +125,54 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& reason) const {
-        throw ImagingError("BMP ファイル「" + name_ + "」を読み込めません: " + reason);
+    [[noreturn]] void Fail(const char* reason, std::vector<std::string> arguments = {}) const {
+        throw ReadFailure(PictureFormat::Bmp, name_, Phrase{reason, std::move(arguments)});
     }
 
-    // Every read below goes through Need first, so no byte outside the file is touched.
+    // The headers are checked against the file's size before they are read, so a read that falls
+    // short afterwards means the file changed under us.
     void Need(std::uint64_t at, std::uint64_t count, const char* reason) const {
-        if (at > file_.size() || count > file_.size() - at) {
+        if (at > stream_.Size() || count > stream_.Size() - at) {
+            Fail(reason);
+        }
+    }
+    // Reads the headers' bytes up to `end` into head_.
+    void ReadHeadTo(std::uint64_t end, const char* reason) {
+        const std::size_t had = head_.size();
+        head_.resize(static_cast<std::size_t>(end));
+        if (!stream_.Take(head_.data() + had, head_.size() - had)) {
             Fail(reason);
         }
     }
     std::uint16_t U16(std::uint64_t at) const {
-        return static_cast<std::uint16_t>(file_[at] | file_[at + 1] << 8);
+        return static_cast<std::uint16_t>(head_[at] | head_[at + 1] << 8);
     }
     std::uint32_t U32(std::uint64_t at) const {
-        return static_cast<std::uint32_t>(file_[at]) | static_cast<std::uint32_t>(file_[at + 1]) << 8 |
-               static_cast<std::uint32_t>(file_[at + 2]) << 16 |
-               static_cast<std::uint32_t>(file_[at + 3]) << 24;
+        return static_cast<std::uint32_t>(head_[at]) | static_cast<std::uint32_t>(head_[at + 1]) << 8 |
+               static_cast<std::uint32_t>(head_[at + 2]) << 16 |
+               static_cast<std::uint32_t>(head_[at + 3]) << 24;
     }
 
     void ReadHeaders() {
-        if (file_.size() < 2 || file_[0] != 'B' || file_[1] != 'M') {
-            Fail("BMP 形式ではありません（先頭が BM ではありません）");
+        // The signature first: a file that is no BMP is refused after its first two bytes.
+        if (stream_.Size() < 2) {
+            Fail(messages::kNotBmp);
         }
-        Need(0, kFileHeaderBytes + 4, "ヘッダーが途中で切れています");
+        ReadHeadTo(2, messages::kNotBmp);
+        if (head_[0] != 'B' || head_[1] != 'M') {
+            Fail(messages::kNotBmp);
+        }
+        Need(0, kFileHeaderBytes + 4, messages::kHeaderCut);
+        ReadHeadTo(kFileHeaderBytes + 4, messages::kHeaderCut);
         const std::uint64_t dataOffset = U32(10);
         headerBytes_ = U32(14);
         const bool core = headerBytes_ == kCoreHeaderBytes;
         if (!core && headerBytes_ != 40 && headerBytes_ != 52 && headerBytes_ != 56 && headerBytes_ != 108 &&
             headerBytes_ != 124) {
-            Fail("対応していないヘッダーの大きさです（" + std::to_string(headerBytes_) + " バイト）");
+            Fail(messages::kUnsupportedHeaderSize, {std::to_string(headerBytes_)});
         }
-        Need(kFileHeaderBytes, headerBytes_, "ヘッダーが途中で切れています");
+        Need(kFileHeaderBytes, headerBytes_, messages::kHeaderCut);
+        ReadHeadTo(kFileHeaderBytes + headerBytes_, messages::kHeaderCut);
 
         std::int64_t width = 0;
         std::int64_t height = 0;
@@ -120,11 +191,11 @@ private:
         topDown_ = height < 0;
         rows_ = topDown_ ? -height : height;
         if (width <= 0 || rows_ == 0) {
-            Fail("幅または高さが不正です（" + std::to_string(width) + " × " + std::to_string(height) + "）");
+            Fail(messages::kBadWidthOrHeight, {std::to_string(width), std::to_string(height)});
         }
         if (width * rows_ > maxPixels_) {
-            Fail("画像が大きすぎます（" + std::to_string(width) + " × " + std::to_string(rows_) +
-                 "、上限は " + Decimal(maxPixels_) + " ピクセル）");
+            Fail(messages::kPictureTooLarge,
+                 {std::to_string(width), std::to_string(rows_), Decimal(maxPixels_)});
         }
         width_ = static_cast<int>(width);
         CheckFormat();
@@ -135,7 +206,8 @@ private:
             const std::uint64_t masksAt = kFileHeaderBytes + kInfoHeaderBytes;
             if (headerBytes_ == kInfoHeaderBytes) {
                 headerEnd += compression_ == kAlphaBitFields ? 16 : 12;
-                Need(masksAt, 12, "ビットマスクが途中で切れています");
+                Need(masksAt, 12, messages::kBitMasksCut);
+                ReadHeadTo(masksAt + 12, messages::kBitMasksCut);
             }
             red_ = MaskChannel(U32(masksAt));
             green_ = MaskChannel(U32(masksAt + 4));
@@ -150,19 +222,22 @@ private:
             blue_ = MaskChannel(0x000000FF);
         }
 
-        if (dataOffset < headerEnd || dataOffset > file_.size()) {
-            Fail("画素データの位置が不正です（" + std::to_string(dataOffset) + "）");
+        if (dataOffset < headerEnd || dataOffset > stream_.Size()) {
+            Fail(messages::kBadPixelDataOffset, {std::to_string(dataOffset)});
         }
-        data_ = file_.subspan(static_cast<std::size_t>(dataOffset));
+        dataOffset_ = dataOffset;
         if (bitsPerPixel_ <= 8) {
             ReadPalette(headerEnd, dataOffset, core ? 3 : 4, colours);
+        }
+        if (!stream_.SkipTo(dataOffset)) {
+            Fail(messages::kBadPixelDataOffset, {std::to_string(dataOffset)});
         }
     }
 
     void CheckFormat() const {
         const auto bits = bitsPerPixel_;
         if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-            Fail("対応していない色数です（" + std::to_string(bits) + " ビット）");
+            Fail(messages::kUnsupportedBitCount, {std::to_string(bits)});
         }
         const bool fits =
             compression_ == kRgb || (compression_ == kRle8 && bits == 8) ||
@@ -170,15 +245,14 @@ private:
             ((compression_ == kBitFields || compression_ == kAlphaBitFields) && (bits == 16 || bits == 32));
         if (compression_ != kRgb && compression_ != kRle8 && compression_ != kRle4 &&
             compression_ != kBitFields && compression_ != kAlphaBitFields) {
-            Fail("対応していない圧縮形式です（" + std::to_string(compression_) + "）");
+            Fail(messages::kUnsupportedCompression, {std::to_string(compression_)});
         }
         if (!fits) {
-            Fail("圧縮形式 " + std::to_string(compression_) + " と " + std::to_string(bits) +
-                 " ビットの組み合わせは不正です");
+            Fail(messages::kBadCompressionForBits, {std::to_string(compression_), std::to_string(bits)});
         }
         if (topDown_ && compression_ != kRgb && compression_ != kBitFields &&
             compression_ != kAlphaBitFields) {
-            Fail("上から下へ並んだ RLE 画像は不正です");
+            Fail(messages::kTopDownRle);
         }
     }
 
@@ -190,12 +264,16 @@ private:
         std::uint64_t count = declared == 0 || declared > most ? most : declared;
         count = std::min(count, (dataOffset - start) / entryBytes);
         if (count == 0) {
-            Fail("パレットがありません");
+            Fail(messages::kNoPalette);
+        }
+        std::vector<std::uint8_t> entries(static_cast<std::size_t>(count * entryBytes));
+        if (!stream_.SkipTo(start) || !stream_.Take(entries.data(), entries.size())) {
+            Fail(messages::kNoPalette);
         }
         palette_.resize(static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < palette_.size(); ++i) {
-            const std::uint64_t at = start + i * entryBytes;
-            palette_[i] = Rgb{file_[at + 2], file_[at + 1], file_[at]};
+            const std::uint8_t* entry = entries.data() + i * entryBytes;
+            palette_[i] = Rgb{entry[2], entry[1], entry[0]};
         }
     }
 
@@ -207,22 +285,22 @@ private:
         pixel[2] = colour.red;
     }
 
-    void DecodeRows(Bitmap& picture) const {
+    void DecodeRows(Bitmap& picture) {
         const std::uint64_t bits = static_cast<std::uint64_t>(width_) * bitsPerPixel_;
         const std::uint64_t stride = (bits + 31) / 32 * 4;
         const std::uint64_t rowBytes = (bits + 7) / 8;
         // The last row may lack its padding.
-        if (stride * static_cast<std::uint64_t>(rows_ - 1) + rowBytes > data_.size()) {
-            Fail("画素データが途中で切れています");
+        if (stride * static_cast<std::uint64_t>(rows_ - 1) + rowBytes > stream_.Size() - dataOffset_) {
+            Fail(messages::kPixelDataCut);
         }
+        std::vector<std::uint8_t> source(static_cast<std::size_t>(stride));
         for (std::int64_t r = 0; r < rows_; ++r) {
-            const std::uint8_t* source =
-                data_.data() + static_cast<std::size_t>(stride) * static_cast<std::size_t>(r);
-            std::uint8_t* target = picture.Row(static_cast<int>(topDown_ ? r : rows_ - 1 - r));
-            DecodeRow(source, target);
+            if (!stream_.Take(source.data(), static_cast<std::size_t>(r + 1 < rows_ ? stride : rowBytes))) {
+                Fail(messages::kPixelDataCut);
+            }
+            DecodeRow(source.data(), picture.Row(static_cast<int>(topDown_ ? r : rows_ - 1 - r)));
         }
     }
-
     void DecodeRow(const std::uint8_t* source, std::uint8_t* target) const {
         for (int x = 0; x < width_; ++x, target += 3) {
             switch (bitsPerPixel_) {
@@ -262,29 +340,32 @@ private:
     // RLE8 and RLE4: pairs of (count, value) runs and escapes (end of line, end of picture,
     // delta, absolute run). Rows go from the bottom up. A run past the end of its row or a
     // delta out of the picture is damage, not something to clip.
-    void DecodeRle(Bitmap& picture) const {
+    void DecodeRle(Bitmap& picture) {
         picture.Fill(palette_[0]);
         const bool four = compression_ == kRle4;
-        const std::size_t size = data_.size();
-        std::size_t at = 0;
         std::int64_t x = 0;
         std::int64_t y = 0;  // counted from the bottom row
         auto pixel = [&](std::int64_t column) {
             return picture.Row(static_cast<int>(rows_ - 1 - y)) + 3 * column;
         };
+        auto left = [&] { return stream_.Size() - stream_.Position(); };
+        std::uint8_t pair[2];
+        std::uint8_t absolute[256];
         while (true) {
-            if (size - at < 2) {
+            if (left() < 2) {
                 if (y >= rows_) {
                     return;  // all rows done; the end marker is missing, nothing else is
                 }
-                Fail("画素データが途中で切れています");
+                Fail(messages::kPixelDataCut);
             }
-            const unsigned count = data_[at];
-            const unsigned value = data_[at + 1];
-            at += 2;
+            if (!stream_.Take(pair, 2)) {
+                Fail(messages::kPixelDataCut);
+            }
+            const unsigned count = pair[0];
+            const unsigned value = pair[1];
             if (count > 0) {
                 if (y >= rows_ || x + count > width_) {
-                    Fail("RLE のランが行の終わりを越えています");
+                    Fail(messages::kRleRunPastRow);
                 }
                 for (unsigned i = 0; i < count; ++i, ++x) {
                     const unsigned index = !four ? value : (i & 1) == 0 ? value >> 4 : value & 0x0FU;
@@ -296,36 +377,38 @@ private:
             } else if (value == 1) {  // end of picture
                 return;
             } else if (value == 2) {  // delta: right and up
-                if (size - at < 2) {
-                    Fail("画素データが途中で切れています");
+                if (!stream_.Take(pair, 2)) {
+                    Fail(messages::kPixelDataCut);
                 }
-                x += data_[at];
-                y += data_[at + 1];
-                at += 2;
+                x += pair[0];
+                y += pair[1];
                 if (x > width_ || y > rows_) {
-                    Fail("RLE の移動が画像の外を指しています");
+                    Fail(messages::kRleMoveOutside);
                 }
             } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
                 const std::size_t bytes = four ? (value + 1) / 2 : value;
-                if (size - at < bytes) {
-                    Fail("画素データが途中で切れています");
+                if (!stream_.Take(absolute, bytes)) {
+                    Fail(messages::kPixelDataCut);
                 }
                 if (y >= rows_ || x + value > width_) {
-                    Fail("RLE のランが行の終わりを越えています");
+                    Fail(messages::kRleRunPastRow);
                 }
                 for (unsigned i = 0; i < value; ++i, ++x) {
-                    const std::uint8_t byte = data_[at + (four ? i / 2 : i)];
+                    const std::uint8_t byte = absolute[four ? i / 2 : i];
                     const unsigned index = !four ? byte : (i & 1) == 0 ? byte >> 4 : byte & 0x0FU;
                     Put(pixel(x), PaletteColour(index));
                 }
-                at += std::min(bytes + (bytes & 1), size - at);
+                if ((bytes & 1) != 0 && left() > 0) {
+                    stream_.Take(absolute, 1);
+                }
             }
         }
     }
 
-    std::span<const std::uint8_t> file_;
+    ByteStream& stream_;
     const std::string& name_;
     std::int64_t maxPixels_;
+    std::vector<std::uint8_t> head_;
     std::uint32_t headerBytes_ = 0;
     int width_ = 0;
     std::int64_t rows_ = 0;
@@ -334,18 +417,20 @@ private:
     std::uint32_t compression_ = kRgb;
     MaskChannel red_, green_, blue_;
     std::vector<Rgb> palette_;
-    std::span<const std::uint8_t> data_;
+    std::uint64_t dataOffset_ = 0;
 };
 
 }  // namespace
 
 Bitmap DecodeBmp(std::span<const std::uint8_t> file, const std::string& name, std::int64_t maxPixels) {
-    return BmpDecoder(file, name, maxPixels).Decode();
+    ByteStream stream(file);
+    return BmpDecoder(stream, name, maxPixels).Decode();
 }
 
 Bitmap ReadBmpFile(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    return DecodeBmp(bytes, path);
+    const FileHandle file = OpenFileForReading(path);
+    ByteStream stream(file.get());
+    return BmpDecoder(stream, path, Bitmap::kMaxPixels).Decode();
 }
 
 }  // namespace imaging

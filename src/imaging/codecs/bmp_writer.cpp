@@ -4,6 +4,7 @@
 
 #include "fileio/atomic_write.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -49,8 +50,8 @@ std::array<std::uint8_t, kHeaderBytes> Header(const Bitmap& bitmap) {
 // `path` is empty when the file is only made in memory.
 void RefuseEmpty(const Bitmap& bitmap, const std::string& path) {
     if (bitmap.Empty()) {
-        throw ImagingError(path.empty() ? "空の画像は BMP にできません"
-                                        : "空の画像は BMP ファイル「" + path + "」に書き込めません");
+        throw path.empty() ? ImagingError(Phrase{messages::kEmptyPictureToBmp})
+                           : ImagingError(messages::kEmptyPictureToFile, path);
     }
 }
 
@@ -88,11 +89,11 @@ void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
         case fileio::WriteStatus::kOk:
             return;
         case fileio::WriteStatus::kCannotCreate:
-            throw ImagingError("ファイル「" + path + "」を作成できません");
+            throw ImagingError(messages::kCannotCreate, path);
         case fileio::WriteStatus::kCannotWrite:
             break;
     }
-    throw ImagingError("ファイル「" + path + "」に書き込めません");
+    throw ImagingError(messages::kCannotWrite, path);
 }
 
 }  // namespace imaging

@@ -1,6 +1,10 @@
 #pragma once
-// GIF decoding with giflib: the first frame only, drawn on the white canvas (which also shows
-// through its transparent colour), interlaced or not.
+// GIF decoding with giflib: the first frame, which is everything drawn up to the first delay (a
+// graphic control block with a delay) or the end of the file, so that a picture made of several
+// image blocks (the usual way to carry more than 256 colours) is drawn whole. The blocks are
+// composed on a white canvas: a transparent colour shows what lies beneath, and a block's
+// disposal (leave, restore to the white background, restore to what was there before) is done
+// before the next block is drawn. Interlaced blocks are read in their order.
 
 #include <cstdint>
 #include <span>

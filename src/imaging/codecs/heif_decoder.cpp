@@ -7,6 +7,7 @@
 
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -29,15 +30,21 @@ struct OptionsFree {
 
 DecodedPicture DecodeHeif(std::span<const std::uint8_t> file, const std::string& name, PictureFormat format,
                           std::int64_t maxPixels) {
-    const std::string failure = ReadFailure(format, name);
     auto check = [&](const heif_error& error) {
         if (error.code != heif_error_Ok) {
-            throw ImagingError(failure + (error.message != nullptr ? error.message : "データが壊れています"));
+            const char* phrase = error.code == heif_error_Memory_allocation_error ? messages::kOutOfMemory
+                                 : error.code == heif_error_Unsupported_feature ||
+                                         error.code == heif_error_Unsupported_filetype
+                                     ? messages::kUnsupported
+                                     : messages::kDamaged;
+            throw ReadFailure(
+                format, name,
+                LibraryReason("libheif", error.message != nullptr ? error.message : "", name, phrase));
         }
     };
     const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context) {
-        throw ImagingError(failure + "メモリが足りません");
+        throw ReadFailure(format, name, Phrase{messages::kOutOfMemory, {}});
     }
     check(heif_context_read_from_memory_without_copy(context.get(), file.data(), file.size(), nullptr));
     heif_image_handle* rawHandle = nullptr;
@@ -69,7 +76,7 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> file, const std::string&
     int stride = 0;
     const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (plane == nullptr) {
-        throw ImagingError(failure + "データが壊れています");
+        throw ReadFailure(format, name, Phrase{messages::kDamaged, {}});
     }
     DecodedPicture decoded{Bitmap(width, height, Bitmap::Unfilled{}), 1};
     for (int y = 0; y < height; ++y) {

@@ -53,7 +53,7 @@ private:
     void Check() {
         if (!reader_.Message().empty()) Fail();
     }
-    [[noreturn]] void Fail() { throw ImagingError(JpegFailure(name_) + reader_.Message()); }
+    [[noreturn]] void Fail() { throw JpegError(reader_, name_); }
 
     JpegReader& reader_;
     const std::string& name_;
@@ -61,9 +61,9 @@ private:
 };
 
 // True when the compressed data after the first scan's header holds no marker but restart
-// markers up to its end (the end-of-image marker, or the end of the file, which libjpeg meets
-// with a warning). Any other marker there, or a file whose segments do not lead to a scan, is
-// left to the decoder. Inside the data a 0xFF byte is followed by 0x00 (a stuffed 0xFF), by
+// markers up to the end-of-image marker. Any other marker there, data that ends with the file
+// (cut short: the rows without data must fail the decode), or a file whose segments do not lead
+// to a scan, is left to the decoder. Inside the data a 0xFF byte is followed by 0x00 (a stuffed 0xFF), by
 // further 0xFF (fill) or by a marker.
 bool OnlyRestartMarkersInTheData(const std::vector<std::uint8_t>& bytes) {
     const auto isRestart = [](std::uint8_t code) { return code >= 0xD0 && code <= 0xD7; };
@@ -88,15 +88,15 @@ bool OnlyRestartMarkersInTheData(const std::vector<std::uint8_t>& bytes) {
     }
     while (at < size) {
         const void* found = std::memchr(bytes.data() + at, 0xFF, size - at);
-        if (found == nullptr) return true;
+        if (found == nullptr) return false;
         at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data()) + 1;
         while (at < size && bytes[at] == 0xFF) ++at;
-        if (at >= size) return true;
+        if (at >= size) return false;
         const std::uint8_t code = bytes[at++];
         if (code == 0x00 || isRestart(code)) continue;
         return code == 0xD9;
     }
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -121,7 +121,8 @@ CroppedPicture ReadJpegFileCropped(const std::string& path, Size screen, Display
         std::memcpy(picture.Row(y), decode.Read() + skipped, picture.RowBytes());
     }
     // The rows below need no decoding when nothing there can fail the whole decode: damaged
-    // data is only a warning to libjpeg; what fails is a marker in the data, read at the end.
+    // data is only a warning to libjpeg; what fails is a marker in the data, read at the end, or
+    // data that ends before the rows do.
     if (OnlyRestartMarkersInTheData(ReadFileBytes(path))) {
         decode.PassTo(loaded.height);
     } else {
@@ -129,7 +130,7 @@ CroppedPicture ReadJpegFileCropped(const std::string& path, Size screen, Display
         if (reader.RowsRead() < loaded.height) decode.Read();
     }
     if (!reader.Finish()) {
-        throw ImagingError(JpegFailure(path) + reader.Message());
+        throw JpegError(reader, path);
     }
     return CroppedPicture{std::move(picture), loaded};
 }

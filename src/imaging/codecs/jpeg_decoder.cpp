@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "imaging/codecs/jpeg_reader.h"
+#include "imaging/codecs/picture_format.h"
 #include "imaging/file_bytes.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -23,35 +25,37 @@ Bitmap DecodeWith(JpegReader& reader, const std::string& name, std::int64_t maxP
             rows[k] = picture.Row(first + k);
         }
         if (reader.ReadRows(rows, count) <= 0) {
-            throw ImagingError(JpegFailure(name) + reader.Message());
+            throw JpegError(reader, name);
         }
     }
     if (!reader.Finish()) {
-        throw ImagingError(JpegFailure(name) + reader.Message());
+        throw JpegError(reader, name);
     }
     return picture;
 }
 
 }  // namespace
 
-std::string JpegFailure(const std::string& name) { return "JPEG ファイル「" + name + "」を読み込めません: "; }
+ImagingError JpegError(const JpegReader& reader, const std::string& name) {
+    return ReadFailure(PictureFormat::Jpeg, name, reader.Reason(name));
+}
 
 void ReadJpegHeader(JpegReader& reader, const std::string& name, std::int64_t maxPixels) {
     if (!reader.ReadHeader()) {
-        throw ImagingError(JpegFailure(name) + reader.Message());
+        throw JpegError(reader, name);
     }
     const std::int64_t width = reader.Width();
     const std::int64_t height = reader.Height();
     if (width * height > maxPixels) {
-        throw ImagingError(JpegFailure(name) + "画像が大きすぎます（" + std::to_string(width) + " × " +
-                           std::to_string(height) + "、上限は " + std::to_string(maxPixels) + " ピクセル）");
+        throw ReadFailure(PictureFormat::Jpeg, name,
+                          {messages::kPictureTooLarge,
+                           {std::to_string(width), std::to_string(height), std::to_string(maxPixels)}});
     }
 }
 
 void StartJpeg(JpegReader& reader, const std::string& name) {
     if (!reader.Start()) {
-        throw ImagingError(JpegFailure(name) +
-                           (reader.Message().empty() ? "対応していない色の形式です" : reader.Message()));
+        throw JpegError(reader, name);
     }
 }
 

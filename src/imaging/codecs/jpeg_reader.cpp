@@ -6,7 +6,10 @@
 
 // clang-format off
 #include <jpeglib.h>  // after <cstdio>: it uses size_t and FILE without declaring them
+#include <jerror.h>
 // clang-format on
+
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -18,6 +21,7 @@ struct JpegErrorManager {
     jpeg_error_mgr manager{};
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
+    bool dataEnded = false;  // the picture data ended before the picture did
 };
 
 extern "C" void JumpOnError(j_common_ptr info) {
@@ -26,8 +30,18 @@ extern "C" void JumpOnError(j_common_ptr info) {
     std::longjmp(errors->jump, 1);
 }
 
-// Warnings are counted by libjpeg and otherwise ignored: no output on stderr.
-extern "C" void IgnoreMessage(j_common_ptr) {}
+// Warnings are counted by libjpeg and otherwise ignored (no output on stderr), but for the one
+// that says the entropy decoder ran out of data: libjpeg goes on with grey, we stop.
+extern "C" void NoteWarning(j_common_ptr info, int level) {
+    auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
+    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER && !errors->dataEnded) {
+        errors->dataEnded = true;
+        (*info->err->format_message)(info, errors->message);
+    }
+    if (level < 0) {
+        ++info->err->num_warnings;
+    }
+}
 
 // Inverted CMYK, the ink amounts stored as 255 - value, to blue, green, red.
 void CmykToBgr(const JSAMPLE* row, JDIMENSION width, std::uint8_t* target) {
@@ -78,7 +92,7 @@ struct JpegReader::Session {
     Session() {
         info.err = jpeg_std_error(&errors.manager);
         errors.manager.error_exit = JumpOnError;
-        errors.manager.output_message = IgnoreMessage;
+        errors.manager.emit_message = NoteWarning;
     }
     ~Session() { jpeg_destroy_decompress(&info); }
     Session(const Session&) = delete;
@@ -167,25 +181,36 @@ bool FinishStep(jpeg_decompress_struct& info, JpegErrorManager& errors) {
 }  // namespace
 
 JpegReader::JpegReader(const std::uint8_t* data, std::size_t size) : session_(std::make_unique<Session>()) {
-    if (!CreateFromMemory(session_->info, session_->errors, data, size)) {
-        message_ = session_->errors.message;
-    }
+    Succeeded(CreateFromMemory(session_->info, session_->errors, data, size));
 }
 
 JpegReader::JpegReader(std::FILE* file) : session_(std::make_unique<Session>()) {
-    if (!CreateFromFile(session_->info, session_->errors, file)) {
-        message_ = session_->errors.message;
-    }
+    Succeeded(CreateFromFile(session_->info, session_->errors, file));
 }
 
 JpegReader::~JpegReader() = default;
 
-bool JpegReader::ReadHeader() {
-    if (!message_.empty() || !ReadHeaderStep(session_->info, session_->errors)) {
-        message_ = session_->errors.message;
-        return false;
+bool JpegReader::Succeeded(bool stepSucceeded) {
+    if (stepSucceeded && !session_->errors.dataEnded) {
+        return true;
     }
-    return true;
+    message_ = session_->errors.message;
+    return false;
+}
+
+Phrase JpegReader::Reason(const std::string& file) const {
+    if (message_.empty()) {
+        return Phrase{messages::kUnsupportedColour, {}};
+    }
+    const JpegErrorManager& errors = session_->errors;
+    const char* phrase = errors.dataEnded                                ? messages::kTruncated
+                         : errors.manager.msg_code == JERR_OUT_OF_MEMORY ? messages::kOutOfMemory
+                                                                         : messages::kDamaged;
+    return LibraryReason("libjpeg", message_, file, phrase);
+}
+
+bool JpegReader::ReadHeader() {
+    return message_.empty() && Succeeded(ReadHeaderStep(session_->info, session_->errors));
 }
 
 int JpegReader::Width() const { return static_cast<int>(session_->info.image_width); }
@@ -195,8 +220,8 @@ int JpegReader::RowsRead() const { return static_cast<int>(session_->info.output
 bool JpegReader::Start() {
     Session& s = *session_;
     s.direct = DecodesToBgr(s.info.jpeg_color_space);
-    if (!StartStep(s.info, s.errors, s.direct)) {
-        message_ = s.errors.message;
+    // A progressive picture is read whole here.
+    if (!Succeeded(StartStep(s.info, s.errors, s.direct))) {
         return false;
     }
     const int components = s.info.output_components;
@@ -223,10 +248,7 @@ int JpegReader::ReadRows(std::uint8_t* const* rows, int count) {
             ToBgr(row, s.info.output_width, s.info.output_components, rows[0]);
         }
     }
-    if (read < 0) {
-        message_ = s.errors.message;
-    }
-    return read;
+    return Succeeded(read >= 0) ? read : -1;
 }
 
 int JpegReader::OutputWidth() const { return static_cast<int>(session_->info.output_width); }
@@ -236,8 +258,7 @@ bool JpegReader::CropColumns(int& x, int& width) {
     Session& s = *session_;
     JDIMENSION left = static_cast<JDIMENSION>(x);
     JDIMENSION columns = static_cast<JDIMENSION>(width);
-    if (!CropStep(s.info, s.errors, left, columns)) {
-        message_ = s.errors.message;
+    if (!Succeeded(CropStep(s.info, s.errors, left, columns))) {
         return false;
     }
     x = static_cast<int>(left);
@@ -253,23 +274,13 @@ bool JpegReader::CropColumns(int& x, int& width) {
 bool JpegReader::SkipRows(int count) {
 #ifdef JCS_EXTENSIONS
     Session& s = *session_;
-    if (!SkipStep(s.info, s.errors, static_cast<JDIMENSION>(count))) {
-        message_ = s.errors.message;
-        return false;
-    }
-    return true;
+    return Succeeded(SkipStep(s.info, s.errors, static_cast<JDIMENSION>(count)));
 #else
     (void)count;
     return false;
 #endif
 }
 
-bool JpegReader::Finish() {
-    if (!FinishStep(session_->info, session_->errors)) {
-        message_ = session_->errors.message;
-        return false;
-    }
-    return true;
-}
+bool JpegReader::Finish() { return Succeeded(FinishStep(session_->info, session_->errors)); }
 
 }  // namespace imaging

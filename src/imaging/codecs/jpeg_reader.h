@@ -4,13 +4,17 @@
 // the rows come out as 24-bit blue, green, red: libjpeg-turbo writes that order itself for
 // colour and grey pictures, and CMYK pictures (as written by Adobe programs, stored inverted)
 // are converted here. libjpeg's fatal errors end the step that is running, which then returns
-// false, and the message is kept; its warnings (such as data that ends early, whose missing part
-// libjpeg fills with grey) are not errors. No libjpeg type reaches this header.
+// false, and the message is kept. Of its warnings one is an error too: picture data that ends
+// before the picture does (a file cut short, or a marker met inside the data), whose missing
+// part libjpeg would fill with grey; the others (such as extra bytes before a marker, or a file
+// that lacks only its end marker) are not. No libjpeg type reaches this header.
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "imaging/imaging_error.h"
 
 namespace imaging {
 
@@ -51,9 +55,15 @@ public:
 
     // libjpeg's message of the error that ended a step; empty when the colour form was unknown.
     const std::string& Message() const { return message_; }
+    // The reason of that error as a phrase of imaging_messages.h; libjpeg's own message goes to
+    // standard error, naming `file`.
+    Phrase Reason(const std::string& file) const;
 
 private:
     struct Session;
+    // Keeps the message of a step that failed, or that met picture data ending early; false then.
+    bool Succeeded(bool stepSucceeded);
+
     std::unique_ptr<Session> session_;
     std::string message_;
 };

@@ -52,7 +52,7 @@ StretchedPicture ReadJpegFileStretched(const std::string& path, const std::funct
                              ? DecodeInto(reader, picture)
                              : DecodeAndStretch(reader, picture);
     if (!decoded || !reader.Finish()) {
-        throw ImagingError(JpegFailure(path) + reader.Message());
+        throw JpegError(reader, path);
     }
     return StretchedPicture{std::move(picture), loaded};
 }

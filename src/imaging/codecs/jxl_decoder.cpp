@@ -10,6 +10,7 @@
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/resample/cpu_dispatch.h"
 
 namespace imaging {
@@ -27,12 +28,11 @@ struct RunnerDestroy {
 
 DecodedPicture DecodeJxl(std::span<const std::uint8_t> file, const std::string& name,
                          std::int64_t maxPixels) {
-    const std::string failure = ReadFailure(PictureFormat::JpegXl, name);
-    auto fail = [&] { throw ImagingError(failure + "データが壊れています"); };
+    auto fail = [&] { throw ReadFailure(PictureFormat::JpegXl, name, Phrase{messages::kDamaged, {}}); };
     const std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(nullptr));
     const std::unique_ptr<void, RunnerDestroy> runner(JxlResizableParallelRunnerCreate(nullptr));
     if (!decoder || !runner) {
-        throw ImagingError(failure + "メモリが足りません");
+        throw ReadFailure(PictureFormat::JpegXl, name, Phrase{messages::kOutOfMemory, {}});
     }
     JxlDecoder* d = decoder.get();
     if (JxlDecoderSubscribeEvents(d, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||

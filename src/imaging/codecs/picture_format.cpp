@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -99,6 +99,21 @@ PictureFormat FormatOfExtension(const std::string& path) {
     return PictureFormat::Unknown;
 }
 
+PictureFormat FormatOfFile(std::span<const std::uint8_t> start, const std::string& path) {
+    const PictureFormat format = FormatOfSignature(start);
+    if (format != PictureFormat::Unknown) {
+        return format;
+    }
+    const PictureFormat named = FormatOfExtension(path);
+    if (named == PictureFormat::Unknown) {
+        throw UnknownFormatError(path);
+    }
+    if ((named == PictureFormat::Heif || named == PictureFormat::Avif) && StartsWith(start, 4, "ftyp")) {
+        return named;
+    }
+    throw ReadFailure(named, path, Phrase{messages::kWrongSignature, {}});
+}
+
 std::string_view FormatName(PictureFormat format) {
     switch (format) {
         case PictureFormat::Bmp:
@@ -122,7 +137,7 @@ std::string_view FormatName(PictureFormat format) {
         case PictureFormat::Unknown:
             break;
     }
-    return "画像";
+    return messages::kPictureFormatName;
 }
 
 const std::string& ReadableMask() {
@@ -136,27 +151,25 @@ const std::string& ReadableMask() {
     return mask;
 }
 
-std::string ReadFailure(PictureFormat format, const std::string& name) {
-    return std::string(FormatName(format)) + " ファイル「" + name + "」を読み込めません: ";
+ImagingError ReadFailure(PictureFormat format, const std::string& name, Phrase reason) {
+    return ImagingError(messages::kCannotDecode, name, std::string(FormatName(format)), std::move(reason));
 }
 
 void CheckPixelCount(PictureFormat format, const std::string& name, std::int64_t width, std::int64_t height,
                      std::int64_t maxPixels) {
     if (width < 1 || height < 1) {
-        throw ImagingError(ReadFailure(format, name) + "画像の大きさが不正です（" + std::to_string(width) +
-                           " × " + std::to_string(height) + "）");
+        throw ReadFailure(format, name,
+                          {messages::kBadPictureSize, {std::to_string(width), std::to_string(height)}});
     }
     if (width > maxPixels || height > maxPixels || width * height > maxPixels) {
-        throw ImagingError(ReadFailure(format, name) + "画像が大きすぎます（" + std::to_string(width) +
-                           " × " + std::to_string(height) + "、上限は " + std::to_string(maxPixels) +
-                           " ピクセル）");
+        throw ReadFailure(format, name,
+                          {messages::kPictureTooLarge,
+                           {std::to_string(width), std::to_string(height), std::to_string(maxPixels)}});
     }
 }
 
-std::string UnknownFormatMessage(const std::string& name) {
-    return "ファイル「" + name +
-           "」は読み込める形式の画像ではありません（読み込める形式: BMP、JPEG、PNG、WebP、GIF、TIFF、"
-           "HEIF/HEIC、AVIF、JPEG XL）";
+ImagingError UnknownFormatError(const std::string& name) {
+    return ImagingError(messages::kUnknownFormat, name);
 }
 
 }  // namespace imaging

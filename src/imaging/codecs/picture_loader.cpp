@@ -20,6 +20,7 @@
 #include "imaging/geometry/orientation.h"
 #include "imaging/geometry/screen_fit.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/resample/smooth_stretch.h"
 
 namespace imaging {
@@ -38,22 +39,17 @@ struct Identified {
 // Telling the format needs only the signature.
 constexpr std::size_t kSignatureBytes = 64;
 
+// The format is told from the first bytes, before the rest of the file is read.
 Identified Identify(const std::string& path, std::size_t headBytes) {
     const FileHandle file = OpenFileForReading(path);
     Identified identified;
     identified.head.resize(headBytes);
     const std::size_t read = std::fread(identified.head.data(), 1, headBytes, file.get());
     if (std::ferror(file.get())) {
-        throw ImagingError("ファイル「" + path + "」を読み込めません");
+        throw ImagingError(messages::kCannotRead, path);
     }
     identified.head.resize(read);
-    identified.format = FormatOfSignature(identified.head);
-    if (identified.format == PictureFormat::Unknown) {
-        identified.format = FormatOfExtension(path);
-    }
-    if (identified.format == PictureFormat::Unknown) {
-        throw ImagingError(UnknownFormatMessage(path));
-    }
+    identified.format = FormatOfFile(identified.head, path);
     return identified;
 }
 
@@ -81,7 +77,7 @@ DecodedPicture DecodeWhole(PictureFormat format, std::span<const std::uint8_t> f
             break;
     }
     std::unique_ptr<RowDecoder> rows = OpenRows(format, file, path);
-    Bitmap picture = DecodeAllRows(*rows, ReadFailure(format, path));
+    Bitmap picture = DecodeAllRows(*rows);
     return DecodedPicture{std::move(picture), rows->Orientation()};
 }
 
@@ -124,16 +120,15 @@ StretchedPicture LoadPictureStretched(const std::string& path, const std::functi
     }
     const std::vector<std::uint8_t> file = ReadFileBytes(path);
     const std::unique_ptr<RowDecoder> rows = OpenRows(identified.format, file, path);
-    const std::string failure = ReadFailure(identified.format, path);
     if (rows->Orientation() != 1) {
-        Bitmap picture = DecodeAllRows(*rows, failure);
+        Bitmap picture = DecodeAllRows(*rows);
         ApplyOrientation(picture, rows->Orientation());
         return StretchWhole(std::move(picture), targetOf);
     }
     const Size loaded = rows->StoredSize();
     const Size target = targetOf(loaded);
     CheckTargetSize(target.width, target.height);
-    return StretchedPicture{DecodeRowsStretched(*rows, target, failure), loaded};
+    return StretchedPicture{DecodeRowsStretched(*rows, target), loaded};
 }
 
 CroppedPicture LoadPictureCropped(const std::string& path, Size screen, DisplayMode mode) {

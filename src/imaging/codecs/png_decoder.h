@@ -3,6 +3,11 @@
 // flattened, 16-bit components rounded (pixel_conversion.h), the EXIF orientation of an eXIf
 // chunk before the picture data. Rows come top to bottom (RowDecoder), so a fitted PNG streams
 // into the resampler; an interlaced PNG is decoded whole first.
+//
+// A PNG is read only when it is whole: its chunks lead to an IEND chunk that ends the file, and
+// every checksum up to it is right (of the picture data's chunks as of the others, text too). A file cut
+// short, without IEND, with bytes after it, or with a chunk whose checksum is wrong is refused
+// like any damaged picture, wherever the damage lies.
 
 #include <cstdint>
 #include <memory>

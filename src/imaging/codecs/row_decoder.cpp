@@ -41,28 +41,28 @@ private:
 
 }  // namespace
 
-Bitmap DecodeAllRows(RowDecoder& decoder, const std::string& failure) {
+Bitmap DecodeAllRows(RowDecoder& decoder) {
     const Size size = decoder.StoredSize();
     Bitmap picture(size.width, size.height, Bitmap::Unfilled{});
     for (int y = 0; y < size.height; ++y) {
         if (!decoder.ReadRow(picture.Row(y))) {
-            throw ImagingError(failure + decoder.Message());
+            throw decoder.Error();
         }
     }
     return picture;
 }
 
-Bitmap DecodeRowsStretched(RowDecoder& decoder, Size target, const std::string& failure) {
+Bitmap DecodeRowsStretched(RowDecoder& decoder, Size target) {
     const Size size = decoder.StoredSize();
     if (target == size) {
-        return DecodeAllRows(decoder, failure);
+        return DecodeAllRows(decoder);
     }
     Bitmap picture(target.width, target.height, Bitmap::Unfilled{});
     const stretch::StretchPlan plan =
         stretch::MakeStretchPlan(size.width, size.height, target.width, target.height, ActiveSimdPath());
     DecodedRows rows(decoder);
     if (!stretch::Sweep(plan, rows, picture, 0, target.height)) {
-        throw ImagingError(failure + decoder.Message());
+        throw decoder.Error();
     }
     return picture;
 }

@@ -8,6 +8,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/geometry/screen_geometry.h"
+#include "imaging/imaging_error.h"
 
 namespace imaging {
 
@@ -18,16 +19,17 @@ public:
     virtual Size StoredSize() const = 0;
     // The EXIF orientation (1 ... 8) the file carries.
     virtual int Orientation() const { return 1; }
-    // Decodes the next row into `bgr` (3 x width bytes); false on an error, with Message().
+    // Decodes the next row into `bgr` (3 x width bytes); false on an error, with Error().
     virtual bool ReadRow(std::uint8_t* bgr) = 0;
-    virtual std::string Message() const = 0;
+    // The error that ended ReadRow, naming the file.
+    virtual ImagingError Error() const = 0;
 };
 
-// Every row into a bitmap of the stored size; throws ImagingError(failure + message) on an error.
-Bitmap DecodeAllRows(RowDecoder& decoder, const std::string& failure);
+// Every row into a bitmap of the stored size; throws the decoder's Error() on an error.
+Bitmap DecodeAllRows(RowDecoder& decoder);
 
 // The rows resized with SmoothStretch to `target` as they are decoded (the bytes of
-// DecodeAllRows followed by SmoothStretch); throws ImagingError(failure + message) on an error.
-Bitmap DecodeRowsStretched(RowDecoder& decoder, Size target, const std::string& failure);
+// DecodeAllRows followed by SmoothStretch); throws the decoder's Error() on an error.
+Bitmap DecodeRowsStretched(RowDecoder& decoder, Size target);
 
 }  // namespace imaging

@@ -11,6 +11,7 @@
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -113,7 +114,7 @@ void SamplesToBgr(const Sample* from, int width, int samples, bool colour, int a
 class TiffRows : public RowDecoder {
 public:
     TiffRows(std::span<const std::uint8_t> file, const std::string& name, std::int64_t maxPixels)
-        : file_{file}, failure_(ReadFailure(PictureFormat::Tiff, name)) {
+        : file_{file}, name_(name) {
         const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
         TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
         TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffKeepError, &message_);
@@ -173,7 +174,6 @@ public:
         } else {
             const std::uint8_t* stored = StoredRow();
             if (stored == nullptr) {
-                if (message_.empty()) message_ = "データが壊れています";
                 return false;
             }
             if (bits_ == 8 && colour_ && samples_ == 3) {
@@ -192,12 +192,13 @@ public:
         return true;
     }
 
-    std::string Message() const override { return message_; }
+    ImagingError Error() const override {
+        return ReadFailure(PictureFormat::Tiff, name_,
+                           LibraryReason("libtiff", message_, name_, messages::kDamaged));
+    }
 
 private:
-    [[noreturn]] void Fail() const {
-        throw ImagingError(failure_ + (message_.empty() ? std::string("データが壊れています") : message_));
-    }
+    [[noreturn]] void Fail() const { throw Error(); }
 
     // Strips of 8- or 16-bit unsigned grey or RGB samples, side by side, with at most an
     // unassociated alpha besides: read row by row here.
@@ -264,7 +265,7 @@ private:
     }
 
     MemoryFile file_;
-    std::string failure_;
+    std::string name_;
     std::string message_;
     std::unique_ptr<TIFF, TiffClose> tiff_;
     Size size_;

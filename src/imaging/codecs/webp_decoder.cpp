@@ -11,6 +11,7 @@
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 
 namespace imaging {
 
@@ -52,18 +53,18 @@ int OrientationOf(WebPDemuxer* demux) {
 
 DecodedPicture DecodeWebp(std::span<const std::uint8_t> file, const std::string& name,
                           std::int64_t maxPixels) {
-    const std::string failure = ReadFailure(PictureFormat::Webp, name);
+    auto fail = [&](const char* reason) { throw ReadFailure(PictureFormat::Webp, name, Phrase{reason, {}}); };
     const WebPData data{file.data(), file.size()};
     const std::unique_ptr<WebPDemuxer, DemuxDelete> demux(WebPDemux(&data));
     if (!demux) {
-        throw ImagingError(failure + "データが壊れています");
+        fail(messages::kDamaged);
     }
     const int width = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH));
     const int height = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT));
     CheckPixelCount(PictureFormat::Webp, name, width, height, maxPixels);
     const FirstFrame frame(demux.get());
     if (!frame.Found()) {
-        throw ImagingError(failure + "画像のデータがありません");
+        fail(messages::kNoPictureData);
     }
     const WebPIterator& first = *frame;
     DecodedPicture decoded{Bitmap(), OrientationOf(demux.get())};
@@ -76,7 +77,7 @@ DecodedPicture DecodeWebp(std::span<const std::uint8_t> file, const std::string&
         if (!WebPDecodeBGRInto(first.fragment.bytes, first.fragment.size, picture.Data(),
                                picture.RowBytes() * static_cast<std::size_t>(height),
                                static_cast<int>(picture.RowBytes()))) {
-            throw ImagingError(failure + "データが壊れています");
+            fail(messages::kDamaged);
         }
         return decoded;
     }
@@ -87,7 +88,7 @@ DecodedPicture DecodeWebp(std::span<const std::uint8_t> file, const std::string&
     std::vector<std::uint8_t> bgra(stride * static_cast<std::size_t>(first.height));
     if (!WebPDecodeBGRAInto(first.fragment.bytes, first.fragment.size, bgra.data(), bgra.size(),
                             static_cast<int>(stride))) {
-        throw ImagingError(failure + "データが壊れています");
+        fail(messages::kDamaged);
     }
     decoded.picture = Bitmap(width, height);
     Bitmap& picture = decoded.picture;

@@ -32,7 +32,8 @@ struct WallpaperRender {
                            // the converted file: it is handed over as it already is)
 };
 
-// Loads `source` (JPEG or BMP by extension), crops, fits, resamples and composes it as the
+// Loads `source` (BMP, JPEG, PNG, WebP, GIF, TIFF, HEIF/HEIC, AVIF or JPEG XL, told by its first
+// bytes: picture_loader.h), crops, fits, resamples and composes it as the
 // settings say, and writes the result to `convertedPath` unless the source BMP is handed over
 // unchanged or is itself `convertedPath`. Throws ImagingError naming the file on failure;
 // nothing is written then: the converted file is replaced whole or left as it was.

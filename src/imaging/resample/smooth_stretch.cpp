@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/resample/cpu_dispatch.h"
 #include "imaging/resample/stretch_pipeline.h"
 #include "imaging/resample/stretch_plan.h"
@@ -44,8 +45,7 @@ void SweepInHalves(const stretch::StretchPlan& plan, const Bitmap& source, Bitma
 
 void CheckTargetSize(int width, int height) {
     if (width < 1 || height < 1) {
-        throw ImagingError("SmoothStretch: 目標の大きさ " + std::to_string(width) + " × " +
-                           std::to_string(height) + " は不正です（幅と高さは 1 以上）");
+        throw ImagingError(Phrase{messages::kBadTargetSize, {std::to_string(width), std::to_string(height)}});
     }
 }
 

@@ -282,6 +282,54 @@ std::vector<std::uint8_t> EncodeGif(const imaging::Bitmap& picture, const GifFor
     return file;
 }
 
+std::vector<std::uint8_t> EncodeGifBlocks(int screenWidth, int screenHeight,
+                                          const std::vector<GifBlock>& blocks) {
+    std::vector<std::uint8_t> file;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&file, SampleWriteGif, &error);
+    Require(gif != nullptr, "gif open");
+    EGifSetGifVersion(gif, true);
+    Require(EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, nullptr) == GIF_OK, "gif screen");
+    for (const GifBlock& block : blocks) {
+        // Index 0 is the transparent one, if any; the block's colours follow in order of first
+        // appearance.
+        const int first = block.transparent ? 1 : 0;
+        std::map<std::uint32_t, int> indexes;
+        GifColorType colours[256] = {};
+        std::vector<GifPixelType> indexed;
+        for (int y = 0; y < block.pixels.Height(); ++y) {
+            for (int x = 0; x < block.pixels.Width(); ++x) {
+                const imaging::Rgb c = block.pixels.Pixel(x, y);
+                if (block.transparent && c == *block.transparent) {
+                    indexed.push_back(0);
+                    continue;
+                }
+                const std::uint32_t key = (c.red << 16) | (c.green << 8) | c.blue;
+                auto [at, added] = indexes.emplace(key, static_cast<int>(indexes.size()) + first);
+                Require(at->second < 256, "gif block colours");
+                colours[at->second] = {c.red, c.green, c.blue};
+                indexed.push_back(static_cast<GifPixelType>(at->second));
+            }
+        }
+        const GifByteType control[4] = {
+            static_cast<GifByteType>((block.disposal << 2) | (block.transparent ? 1 : 0)),
+            static_cast<GifByteType>(block.delay & 0xFF), static_cast<GifByteType>(block.delay >> 8), 0};
+        Require(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK, "gif control");
+        ColorMapObject* table = GifMakeMapObject(256, colours);
+        Require(EGifPutImageDesc(gif, block.left, block.top, block.pixels.Width(), block.pixels.Height(),
+                                 false, table) == GIF_OK,
+                "gif image");
+        GifFreeMapObject(table);
+        for (int y = 0; y < block.pixels.Height(); ++y) {
+            Require(
+                EGifPutLine(gif, indexed.data() + y * block.pixels.Width(), block.pixels.Width()) == GIF_OK,
+                "gif line");
+        }
+    }
+    Require(EGifCloseFile(gif, &error) == GIF_OK, "gif close");
+    return file;
+}
+
 std::vector<std::uint8_t> EncodeTiff(const Raster& raster, const TiffForm& form) {
     std::string path = (std::filesystem::temp_directory_path() / "kelvane-tiff-XXXXXX").string();
     const int descriptor = mkstemp(path.data());

@@ -3,6 +3,7 @@
 // decoders' tests, the benchmarks and the fuzzers' seeds. Lossless where the format allows.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "imaging/bitmap.h"
@@ -50,6 +51,20 @@ struct GifForm {
 // The picture has at most 256 colours; with `second`, a second frame follows.
 std::vector<std::uint8_t> EncodeGif(const imaging::Bitmap& picture, const GifForm& form = {},
                                     const imaging::Bitmap* second = nullptr);
+
+// One image block of a GIF made of several: its place on the screen, its pixels (at most 255
+// colours: each block has its own colour table), the colour written as transparent, its delay (in
+// hundredths of a second) and its disposal (0 ... 3).
+struct GifBlock {
+    int left = 0;
+    int top = 0;
+    imaging::Bitmap pixels;
+    std::optional<imaging::Rgb> transparent;
+    int delay = 0;
+    int disposal = 1;
+};
+std::vector<std::uint8_t> EncodeGifBlocks(int screenWidth, int screenHeight,
+                                          const std::vector<GifBlock>& blocks);
 
 struct TiffForm {
     int orientation = 1;
