@@ -13,8 +13,12 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <set>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
 #include "language/outside_messages.h"
 
 namespace {
@@ -184,6 +188,51 @@ TEST_F(OutsideMessages, AMessageIsRebuiltFromItsParts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(language::OutsideMessage(c.message).toStdString(), c.english);
+    }
+}
+
+TEST_F(OutsideMessages, TheImagingPhrasesAreTheLibrarysOwn) {
+    const auto strings = [](auto phrases) {
+        std::set<std::string> set;
+        for (const char* phrase : phrases) set.insert(phrase);
+        return set;
+    };
+    EXPECT_EQ(strings(language::ImagingPhrases()), strings(imaging::messages::kAllPhrases));
+}
+
+// Imaging errors as the library throws them, and the English each gives.
+std::vector<std::pair<imaging::ImagingError, std::string>> ImagingErrors() {
+    using imaging::ImagingError;
+    namespace m = imaging::messages;
+    return {
+        {ImagingError(m::kFileMissing, "/p/花.jpg"), "Cannot find the file “/p/花.jpg”"},
+        {ImagingError(m::kCannotDecode, "/p/a%2.png", "PNG",
+                      {m::kPictureTooLarge, {"60000", "60000", "268435456"}}),
+         "Cannot read the PNG file “/p/a%2.png”: the picture is too large (60000 × 60000, at most 268435456 "
+         "pixels)"},
+        {ImagingError(m::kCannotDecode, "/p/x.jpg", m::kPictureFormatName, m::kDamaged),
+         "Cannot read the picture file “/p/x.jpg”: the data is damaged"},
+        {ImagingError(m::kCannotDecode, "/p/b.bmp", "BMP", {m::kBadCompressionForBits, {"1", "24"}}),
+         "Cannot read the BMP file “/p/b.bmp”: compression 1 with 24 bits is invalid"},
+        {ImagingError(imaging::Phrase(m::kBitmapTooLarge, {"70000", "70000"})),
+         "A picture of 70000 × 70000 cannot be handled (at most 268,435,456 pixels)"},
+    };
+}
+
+TEST_F(OutsideMessages, AnImagingErrorIsRebuiltFromItsTranslatedPhrases) {
+    for (const auto& [error, english] : ImagingErrors()) {
+        SCOPED_TRACE(error.what());
+        EXPECT_EQ(language::ErrorMessage(error).toStdString(), english);
+    }
+    // Any other error goes through the patterns.
+    EXPECT_EQ(language::ErrorMessage(std::runtime_error("X ディスプレイ :7 に接続できません")).toStdString(),
+              "Cannot connect to the X display :7");
+}
+
+TEST(OutsideMessagesInJapanese, AnImagingErrorStaysByteForByte) {
+    Application();
+    for (const auto& [error, english] : ImagingErrors()) {
+        EXPECT_EQ(language::ErrorMessage(error).toStdString(), error.what());
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -166,22 +167,33 @@ TEST_F(LanguageWindowTest, NoVisibleTextIsLeftInTheOtherLanguage) {
     form.Guarded([&] { form.ComboBox1Change(); });
     desktop.FailNextHandOver("X ディスプレイ :9 に接続できません");
     form.Guarded([&] { form.SetWallPaper(WriteBmp(PictureFolder() + "a.bmp", 8, 8, {1, 2, 3})); });
-    ASSERT_EQ(messages.Count(), 2);
-    const QStringList boxTexts = {QString::fromStdString(messages.messages[0].text),
-                                  QString::fromStdString(messages.messages[1].text)};
+    // And an imaging error: a picture that is no picture.
+    const std::string damaged = PictureFolder() + "damaged.jpg";
+    std::ofstream(damaged) << "no picture";
+    form.Guarded([&] { form.ShowPreview(damaged); });
+    ASSERT_EQ(messages.Count(), 3);
+    QStringList boxTexts;
+    for (const auto& message : messages.messages) boxTexts << QString::fromStdString(message.text);
 
     if (kEnglish) {
         EXPECT_EQ(JapaneseAmong(windowTexts), QStringList()) << windowTexts.join('\n').toStdString();
         EXPECT_EQ(JapaneseAmong(dialogTexts), QStringList());
-        EXPECT_EQ(boxTexts, QStringList({QString::fromStdString(ProgramFolder() + "gone.jpg does not exist!"),
-                                         "Cannot connect to the X display :9."}));
+        EXPECT_EQ(boxTexts.join('\n').toStdString(), ProgramFolder() +
+                                                         "gone.jpg does not exist!\n"
+                                                         "Cannot connect to the X display :9.\n"
+                                                         "Cannot read the JPEG file “" +
+                                                         damaged +
+                                                         "”: the file does not begin as this format does.");
     } else {
         EXPECT_GE(JapaneseAmong(windowTexts).size(), 30) << windowTexts.join('\n').toStdString();
         EXPECT_TRUE(windowTexts.contains("Kelvane のバージョン情報"));
         EXPECT_TRUE(dialogTexts.contains("開く"));
-        EXPECT_EQ(boxTexts,
-                  QStringList({QString::fromStdString(ProgramFolder() + "gone.jpg は存在しません！"),
-                               "X ディスプレイ :9 に接続できません."}));
+        EXPECT_EQ(boxTexts.join('\n').toStdString(),
+                  ProgramFolder() +
+                      "gone.jpg は存在しません！\n"
+                      "X ディスプレイ :9 に接続できません.\n"
+                      "JPEG ファイル「" +
+                      damaged + "」を読み込めません: ファイルの先頭がこの形式のものではありません.");
     }
 }
 
