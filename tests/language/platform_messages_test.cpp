@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -99,6 +103,46 @@ TEST(PlatformMessages, EveryRealMessageComesOutInEnglish) {
         EXPECT_FALSE(HasJapanese(translated)) << japanese << "\n -> " << translated;
     }
     QCoreApplication::removeTranslator(&english);
+}
+
+// Every Japanese text written in the Qt-free layers below the window lies within a pattern of the
+// translation (a message put together from pieces has each piece there), or is one of the few
+// stored values that are not messages. A new message without its pattern would reach an English
+// user in Japanese.
+TEST(PlatformMessages, EveryJapaneseTextOfTheLayersHasItsPattern) {
+    const QStringList storedValues = {
+        "(なし)",                                                       // the desktop's "no wallpaper"
+        "Name[ja]=Kelvane 壁紙を取り替える\\n",                         // the autostart entry's own
+        "Comment[ja]=デスクトップの壁紙を取り替える常駐プログラム\\n",  // Japanese lines
+    };
+    QStringList patterns;
+    for (const char* pattern : language::OutsidePatterns()) patterns << QString::fromUtf8(pattern);
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    int texts = 0;
+    for (const char* layer : {"/src/platform", "/src/fileio"}) {
+        QDirIterator files(QStringLiteral(KELVANE_SOURCE_DIR) + layer, {"*.cpp", "*.h"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            int number = 0;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                ++number;
+                const QString code = QString::fromUtf8(line).section(QStringLiteral("//"), 0, 0);
+                for (auto it = literal.globalMatch(code); it.hasNext();) {
+                    const QString text = it.next().captured(1);
+                    if (!HasJapanese(text.toStdString()) || storedValues.contains(text)) continue;
+                    ++texts;
+                    const bool known =
+                        std::any_of(patterns.begin(), patterns.end(),
+                                    [&](const QString& pattern) { return pattern.contains(text); });
+                    EXPECT_TRUE(known)
+                        << file.fileName().toStdString() << ":" << number << ": " << text.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(texts, 30);  // the walk read the layers' messages
 }
 
 }  // namespace
