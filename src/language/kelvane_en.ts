@@ -619,7 +619,7 @@ The Kelvane developers</translation>
     </message>
     <message>
         <source>通知領域が見つからないため、通常のウィンドウとして動いています。通知領域が現れるとアイコンがそこに入ります。</source>
-        <translation>No notification area was found, so Kelvane runs as an ordinary window. Its icon moves there when a notification area appears.</translation>
+        <translation>No notification area found: Kelvane runs as an ordinary window until one appears.</translation>
     </message>
     <message>
         <source>壁紙変更</source>

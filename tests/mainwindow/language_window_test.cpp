@@ -142,8 +142,7 @@ TEST_F(LanguageWindowTest, EveryControlAndMenuShowsTheLocalesText) {
         {"no-tray notice", [&] { return form.LbNoTrayNotice->text(); },
          "通知領域が見つからないため、通常のウィンドウとして動いています。通知領域が現れるとアイコンがそこに"
          "入ります。",
-         "No notification area was found, so Kelvane runs as an ordinary window. Its icon moves there when a "
-         "notification area appears."},
+         "No notification area found: Kelvane runs as an ordinary window until one appears."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.control);
@@ -226,6 +225,10 @@ TEST_F(LanguageWindowTest, EveryEnglishTextFitsItsPlace) {
         const int advance = QFontMetrics(button->font()).horizontalAdvance(button->text());
         EXPECT_LE(advance, room(button)) << button->text().toStdString();
     }
+    // The notice under the window is one line across it.
+    EXPECT_LE(QFontMetrics(form.LbNoTrayNotice->font()).horizontalAdvance(form.LbNoTrayNotice->text()) +
+                  form.LbNoTrayNotice->indent(),
+              form.LbNoTrayNotice->width());
     // The labels grow with their text: they end before the next control begins.
     EXPECT_LE(form.LbNowTitle->geometry().right(), form.ComboBox1->geometry().left());
     EXPECT_LE(form.LbMin->geometry().right(), form.sbChangeWallPaper->geometry().left());
