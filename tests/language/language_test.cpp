@@ -19,19 +19,14 @@
 
 #include "imaging/imaging_error.h"
 #include "imaging/imaging_messages.h"
+#include "japanese_text.h"
 #include "language/outside_messages.h"
 
 namespace {
 
 using language::Language;
-
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "language_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = new QCoreApplication(argc, argv);  // lives until the end
-    return *application;
-}
+using languagetest::CoreApplication;
+using languagetest::HasJapanese;
 
 const QString kTranslationSource = QStringLiteral(KELVANE_SOURCE_DIR "/src/language/kelvane_en.ts");
 
@@ -58,7 +53,7 @@ TEST(Language, TheFirstJapaneseOrEnglishLanguageWantedWins) {
 }
 
 TEST(Language, TheTestsRunInJapaneseSoNothingIsInstalled) {
-    Application();
+    CoreApplication();
     const language::Translation translation;
     EXPECT_EQ(translation.Chosen(), Language::Japanese);
     EXPECT_EQ(QCoreApplication::translate("CommandLine", "引数が足りません"),
@@ -71,12 +66,6 @@ std::multiset<QString> Markers(const QString& text) {
     std::multiset<QString> found;
     for (auto it = marker.globalMatch(text); it.hasNext();) found.insert(it.next().captured());
     return found;
-}
-
-bool HasJapanese(const QString& text) {
-    static const QRegularExpression japanese(
-        QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    return text.contains(japanese);
 }
 
 struct Entry {
@@ -138,7 +127,7 @@ TEST(EnglishTranslation, TheSourcesMarkNoTextThatTheTranslationLacks) {
 class OutsideMessages : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application();
+        CoreApplication();
         ASSERT_TRUE(english_.load(QStringLiteral(":/translations/kelvane_en.qm")));
         QCoreApplication::installTranslator(&english_);
     }
@@ -230,14 +219,14 @@ TEST_F(OutsideMessages, AnImagingErrorIsRebuiltFromItsTranslatedPhrases) {
 }
 
 TEST(OutsideMessagesInJapanese, AnImagingErrorStaysByteForByte) {
-    Application();
+    CoreApplication();
     for (const auto& [error, english] : ImagingErrors()) {
         EXPECT_EQ(language::ErrorMessage(error).toStdString(), error.what());
     }
 }
 
 TEST(OutsideMessagesInJapanese, AMessageStaysByteForByte) {
-    Application();
+    CoreApplication();
     for (const char* message :
          {"X ディスプレイ :7 に接続できません", "pcmanfm が壁紙の取り外しを受け付けません: 応答がありません",
           "%2 に書き込めません"}) {

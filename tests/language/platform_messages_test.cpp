@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "../platform/scoped_env.h"
+#include "japanese_text.h"
 #include "language/outside_messages.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/unserved/unserved_desktop.h"
@@ -26,13 +27,9 @@
 
 namespace {
 
+using languagetest::CoreApplication;
+using languagetest::HasJapanese;
 using platformtest::ScopedEnv;
-
-bool HasJapanese(const std::string& text) {
-    static const QRegularExpression japanese(
-        QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    return QString::fromStdString(text).contains(japanese);
-}
 
 // The message of what `fails` throws ("" when it throws nothing).
 std::string MessageOf(const std::function<void()>& fails) {
@@ -45,11 +42,7 @@ std::string MessageOf(const std::function<void()>& fails) {
 }
 
 TEST(PlatformMessages, EveryRealMessageComesOutInEnglish) {
-    static int argc = 1;
-    static char name[] = "language_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = new QCoreApplication(argc, argv);  // lives until the end
-    (void)application;
+    CoreApplication();
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(":/translations/kelvane_en.qm")));
     QCoreApplication::installTranslator(&english);
@@ -98,9 +91,9 @@ TEST(PlatformMessages, EveryRealMessageComesOutInEnglish) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string japanese = MessageOf(c.fails);
-        ASSERT_TRUE(HasJapanese(japanese)) << japanese;
+        ASSERT_TRUE(HasJapanese(QString::fromStdString(japanese))) << japanese;
         const std::string translated = language::OutsideMessage(japanese).toStdString();
-        EXPECT_FALSE(HasJapanese(translated)) << japanese << "\n -> " << translated;
+        EXPECT_FALSE(HasJapanese(QString::fromStdString(translated))) << japanese << "\n -> " << translated;
     }
     QCoreApplication::removeTranslator(&english);
 }
@@ -131,7 +124,7 @@ TEST(PlatformMessages, EveryJapaneseTextOfTheLayersHasItsPattern) {
                 const QString code = QString::fromUtf8(line).section(QStringLiteral("//"), 0, 0);
                 for (auto it = literal.globalMatch(code); it.hasNext();) {
                     const QString text = it.next().captured(1);
-                    if (!HasJapanese(text.toStdString()) || storedValues.contains(text)) continue;
+                    if (!HasJapanese(text) || storedValues.contains(text)) continue;
                     ++texts;
                     const bool known =
                         std::any_of(patterns.begin(), patterns.end(),

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "../language/japanese_text.h"
 #include "form_fixture.h"
 #include "language/language.h"
 #include "mainwindow/open_picture_dialog.h"
@@ -35,11 +36,7 @@ namespace {
 
 constexpr bool kEnglish = KELVANE_ENGLISH;
 
-bool HasJapanese(const QString& text) {
-    static const QRegularExpression japanese(
-        QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    return text.contains(japanese);
-}
+using languagetest::HasJapanese;
 
 // Every text a person can see on a widget and its children: titles, labels, buttons, group
 // captions, tabs, tips, menus and their actions.
