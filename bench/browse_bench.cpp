@@ -36,8 +36,8 @@
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/memory/memory_desktop.h"
-#include "platform/message_sink.h"
+#include "platform/desktop/memory/memory_desktop.h"
+#include "platform/session/message_sink.h"
 
 namespace {
 

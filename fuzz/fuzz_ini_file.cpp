@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ini_file.h"
-#include "platform/profile_path.h"
+#include "platform/session/ini_file.h"
+#include "platform/session/profile_path.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "language/language.h"
 #include "language/outside_messages.h"
-#include "platform/autostart.h"
-#include "platform/program_paths.h"
+#include "platform/session/autostart.h"
+#include "platform/session/program_paths.h"
 
 namespace app {
 namespace {

@@ -20,11 +20,11 @@
 #include "mainwindow/qt_message_sink.h"
 #include "mainwindow/system_environment.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/application_id.h"
-#include "platform/desktop_service.h"
-#include "platform/own_desktop_store.h"
-#include "platform/program_paths.h"
-#include "platform/single_instance.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/desktop/own_desktop_store.h"
+#include "platform/session/application_id.h"
+#include "platform/session/program_paths.h"
+#include "platform/session/single_instance.h"
 
 int main(int argc, char* argv[]) {
     // Arguments ask for help, the version or the autostart entry: answered without a display.

@@ -8,8 +8,8 @@
 #include "mainwindow/error_report.h"
 #include "mainwindow/qt_message_sink.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/running_copy.h"
-#include "platform/termination_signals.h"
+#include "platform/session/running_copy.h"
+#include "platform/session/termination_signals.h"
 
 namespace app {
 

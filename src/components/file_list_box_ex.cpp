@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "components/file_mask.h"
-#include "platform/long_work.h"
+#include "platform/session/long_work.h"
 
 namespace components {
 

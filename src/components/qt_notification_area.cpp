@@ -15,7 +15,7 @@
 #include "components/status_notifier_item.h"
 #include "components/tray_message_event.h"
 #include "components/window_messages.h"
-#include "platform/window_origin.h"
+#include "platform/session/window_origin.h"
 
 namespace components {
 

@@ -8,7 +8,7 @@
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/preview_image.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/desktop_service.h"
+#include "platform/desktop/desktop_service.h"
 
 namespace mainwindow {
 

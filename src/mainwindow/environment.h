@@ -9,7 +9,7 @@
 #include <string>
 
 #include "imaging/geometry/screen_geometry.h"
-#include "platform/program_paths.h"
+#include "platform/session/program_paths.h"
 
 namespace platform {
 class DesktopService;

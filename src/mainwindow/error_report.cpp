@@ -1,7 +1,7 @@
 #include "mainwindow/error_report.h"
 
 #include "language/outside_messages.h"
-#include "platform/message_sink.h"
+#include "platform/session/message_sink.h"
 
 namespace mainwindow {
 

@@ -13,7 +13,7 @@
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/path_parts.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/message_sink.h"
+#include "platform/session/message_sink.h"
 
 namespace mainwindow {
 

@@ -26,8 +26,8 @@
 #include "mainwindow/preview_image.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/desktop_service.h"
-#include "platform/long_work.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/session/long_work.h"
 
 // The icons live in the library's resources; a static library needs them registered by hand.
 static void InitKelvaneResources() { Q_INIT_RESOURCE(kelvane); }

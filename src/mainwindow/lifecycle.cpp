@@ -21,10 +21,10 @@
 #include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/desktop_service.h"
-#include "platform/long_work.h"
-#include "platform/message_sink.h"
-#include "platform/taskbar_hints.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/session/long_work.h"
+#include "platform/session/message_sink.h"
+#include "platform/session/taskbar_hints.h"
 
 namespace mainwindow {
 

@@ -16,9 +16,9 @@
 #include "mainwindow/radio_group.h"
 #include "mainwindow/timing.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/desktop_service.h"
-#include "platform/long_work.h"
-#include "platform/message_sink.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/session/long_work.h"
+#include "platform/session/message_sink.h"
 
 namespace mainwindow {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The real MessageSink: a modal Qt message box with one OK button, its text selectable.
 
-#include "platform/message_sink.h"
+#include "platform/session/message_sink.h"
 
 namespace mainwindow {
 

@@ -13,7 +13,7 @@
 #include "components/file_list_box_ex.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/desktop_service.h"
+#include "platform/desktop/desktop_service.h"
 
 namespace mainwindow {
 

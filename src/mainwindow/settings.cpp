@@ -19,9 +19,9 @@
 #include "mainwindow/path_parts.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/ini_file.h"
-#include "platform/profile_path.h"
-#include "platform/window_origin.h"
+#include "platform/session/ini_file.h"
+#include "platform/session/profile_path.h"
+#include "platform/session/window_origin.h"
 
 namespace mainwindow {
 

@@ -17,9 +17,9 @@
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "mainwindow/window_title.h"
-#include "platform/desktop_service.h"
-#include "platform/program_paths.h"
-#include "platform/wallpaper_styles.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/desktop/wallpaper_styles.h"
+#include "platform/session/program_paths.h"
 
 namespace mainwindow {
 

@@ -11,9 +11,9 @@
 #include "mainwindow/timing.h"
 #include "mainwindow/wall_paper_form.h"
 #include "mainwindow/window_title.h"
-#include "platform/desktop_service.h"
-#include "platform/message_sink.h"
-#include "platform/wallpaper_styles.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/desktop/wallpaper_styles.h"
+#include "platform/session/message_sink.h"
 
 namespace mainwindow {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/desktop_service.h"
+#include "platform/desktop/desktop_service.h"
 
 namespace mainwindow {
 

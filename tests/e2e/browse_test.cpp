@@ -15,7 +15,7 @@
 
 #include "imaging/codecs/bmp_writer.h"
 #include "imaging/render/render.h"
-#include "platform/desktop_service.h"
+#include "platform/desktop/desktop_service.h"
 #include "program_session.h"
 
 namespace {

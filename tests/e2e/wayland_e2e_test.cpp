@@ -2,8 +2,9 @@
 // swaybar) and GNOME Shell (with Debian's tray extension), each real and headless: it starts, its
 // icon reaches the StatusNotifierItem host, the menu it exports works, a wallpaper is applied,
 // the window's place, which a Wayland client neither sets nor learns, is not saved over the one
-// in the settings file, and the menu a host opens with a ContextMenu call lies on the screen:
-// where the program once had the pointer, not at that stale spot but in the middle of its window.
+// in the settings file, and the menu a host opens with a ContextMenu call lies on the screen
+// (where the program once had the pointer, not at that stale spot but in the middle of its
+// window) and closes when the user turns away.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -45,6 +46,9 @@ using testsupport::WaitUntil;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kDeadlineMs = 30000;
+// A point of the screen that no window of the program covers.
+constexpr int kFreeX = 40;
+constexpr int kFreeY = kHeight - 40;
 constexpr imaging::Rgb kRed{220, 30, 30};
 const char* const kProgram = KELVANE_BINARY_DIR "/src/app/kelvane";
 const std::vector<std::string> kMenuLabels = {"設定画面(_T)", "ファイルリスト更新(_R)", "バージョン(_A)",
@@ -69,6 +73,9 @@ public:
     virtual bool HostShows(const std::string& service) const = 0;
     // Clicks at x, y and leaves the pointer at toX, toY; false where the compositor has no pointer.
     virtual bool ClickAndMove(int x, int y, int toX, int toY) const = 0;
+    // The user turns to something else, away from the program: a click on the free desktop, or
+    // where there is no pointer, another workspace.
+    virtual bool TurnAway() const = 0;
 };
 
 class Sway : public Desktop {
@@ -108,6 +115,10 @@ public:
     }
     // Headless sway has no pointer device.
     bool ClickAndMove(int, int, int, int) const override { return false; }
+    bool TurnAway() const override {
+        return CommandOutput("SWAYSOCK='" + sway_.Socket() + "' swaymsg workspace 2")
+                   .find("\"success\": true") != std::string::npos;
+    }
 
 private:
     static const std::string& Prepare(const std::string& folder, const testsupport::PrivateBus& bus) {
@@ -168,6 +179,7 @@ public:
     bool ClickAndMove(int x, int y, int toX, int toY) const override {
         return shell_.Pointer(x, y, true) && shell_.Pointer(toX, toY, false);
     }
+    bool TurnAway() const override { return shell_.Pointer(kFreeX, kFreeY, true); }
 
 private:
     testsupport::GnomeShellSession shell_;
@@ -305,7 +317,7 @@ TEST_P(WaylandClient, StartsInTheTrayAppliesAndOpensItsMenuOnTheScreenWithoutLos
     // The wallpaper: red wherever no window covers the screen.
     const std::string shot = root + "/shot.png";
     EXPECT_TRUE(WaitUntil(
-        [&] { return desktop->Screenshot(shot) && ShowsColour(shot, 40, kHeight - 40, kRed); }, kDeadlineMs))
+        [&] { return desktop->Screenshot(shot) && ShowsColour(shot, kFreeX, kFreeY, kRed); }, kDeadlineMs))
         << "the wallpaper was not applied";
 
     // The exported menu.
@@ -339,6 +351,16 @@ TEST_P(WaylandClient, StartsInTheTrayAppliesAndOpensItsMenuOnTheScreenWithoutLos
             << opened->frame.x() << "," << opened->frame.y() << " main " << main.frame.x() << ","
             << main.frame.y();
     }
+
+    // The menu closes when the user turns to something else, as a menu does.
+    ASSERT_TRUE(desktop->TurnAway());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<Window> now = SettledWindows(*desktop);
+            return std::find(now.begin(), now.end(), *opened) == now.end();
+        },
+        kDeadlineMs))
+        << "the menu stayed open";
 
     // A choice in the exported menu.
     ASSERT_TRUE(ClickMenuItem(item, menu, "バージョン(_A)"));

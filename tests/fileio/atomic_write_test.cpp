@@ -12,7 +12,7 @@
 
 #include "../platform/temp_folder.h"
 #include "imaging/codecs/bmp_writer.h"
-#include "platform/ini_file.h"
+#include "platform/session/ini_file.h"
 #include "samples/patterns.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "../platform/scoped_env.h"
 #include "language/outside_messages.h"
-#include "platform/autostart.h"
-#include "platform/desktop_service.h"
-#include "platform/ini_file.h"
-#include "platform/unserved/unserved_desktop.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/desktop/unserved/unserved_desktop.h"
+#include "platform/session/autostart.h"
+#include "platform/session/ini_file.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/preview_image.h"
 #include "platform/file_permissions_bind.h"
-#include "platform/message_sink.h"
+#include "platform/session/message_sink.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "imaging/bitmap.h"
 #include "mainwindow/environment.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/memory/memory_desktop.h"
+#include "platform/desktop/memory/memory_desktop.h"
 #include "support/recording_message_sink.h"
 
 class QApplication;

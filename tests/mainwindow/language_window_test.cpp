@@ -28,7 +28,7 @@
 #include "language/language.h"
 #include "mainwindow/open_picture_dialog.h"
 #include "mainwindow/radio_group.h"
-#include "platform/unserved/unserved_desktop.h"
+#include "platform/desktop/unserved/unserved_desktop.h"
 
 namespace {
 

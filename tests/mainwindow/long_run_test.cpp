@@ -22,7 +22,7 @@
 #include "components/qt_notification_area.h"
 #include "mainwindow/system_environment.h"
 #include "mainwindow/wall_paper_form.h"
-#include "platform/x11/x11_root_desktop.h"
+#include "platform/desktop/x11/x11_root_desktop.h"
 #include "support/recording_message_sink.h"
 #include "support/x_session.h"
 

@@ -11,7 +11,7 @@
 #include "form_fixture.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/folder_tree.h"
-#include "platform/unserved/unserved_desktop.h"
+#include "platform/desktop/unserved/unserved_desktop.h"
 
 namespace {
 

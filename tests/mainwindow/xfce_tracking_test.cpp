@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "form_fixture.h"
-#include "platform/xfce/xfce_desktop.h"
+#include "platform/desktop/xfce/xfce_desktop.h"
 #include "support/desktop_session.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/autostart.h"
+#include "platform/session/autostart.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <optional>
 
-#include "platform/desktop_service.h"
-#include "platform/gsettings/gsettings_desktop.h"
-#include "platform/memory/memory_desktop.h"
-#include "platform/unserved/unserved_desktop.h"
-#include "platform/x11/x11_root_desktop.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/desktop/gsettings/gsettings_desktop.h"
+#include "platform/desktop/memory/memory_desktop.h"
+#include "platform/desktop/unserved/unserved_desktop.h"
+#include "platform/desktop/x11/x11_root_desktop.h"
 #include "scoped_env.h"
 #include "support/x_session.h"
 #include "temp_folder.h"

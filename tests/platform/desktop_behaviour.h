@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/desktop_service.h"
-#include "platform/wallpaper_styles.h"
+#include "platform/desktop/desktop_service.h"
+#include "platform/desktop/wallpaper_styles.h"
 
 namespace platformtest {
 

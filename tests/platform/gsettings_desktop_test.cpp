@@ -1,4 +1,4 @@
-#include "platform/gsettings/gsettings_desktop.h"
+#include "platform/desktop/gsettings/gsettings_desktop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/desktop_colour_text.h"
+#include "platform/desktop/desktop_colour_text.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 

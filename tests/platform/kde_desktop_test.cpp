@@ -3,7 +3,7 @@
 // that would break a script built by pasting, another process's change through the shell's own
 // script, and the shared behaviour table.
 
-#include "platform/kde/kde_desktop.h"
+#include "platform/desktop/kde/kde_desktop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 
 #include "desktop_behaviour.h"
 #include "fileio/read_file.h"
-#include "platform/kde/plasma_config.h"
+#include "platform/desktop/kde/plasma_config.h"
 #include "support/desktop_session.h"
 #include "support/screen_shot.h"
 

@@ -1,7 +1,7 @@
 // LXDE's backend against a real `pcmanfm --desktop` on a private Xvfb: what its desktop window
 // shows after each apply, what reads back, other programs' changes, outside file names, profiles.
 
-#include "platform/lxde/lxde_desktop.h"
+#include "platform/desktop/lxde/lxde_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "imaging/codecs/bmp_writer.h"
-#include "platform/wallpaper_styles.h"
+#include "platform/desktop/wallpaper_styles.h"
 #include "scoped_env.h"
 #include "support/desktop_components.h"
 #include "support/screen_shot.h"

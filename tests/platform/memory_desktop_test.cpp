@@ -1,4 +1,4 @@
-#include "platform/memory/memory_desktop.h"
+#include "platform/desktop/memory/memory_desktop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

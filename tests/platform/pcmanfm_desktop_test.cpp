@@ -1,4 +1,4 @@
-#include "platform/lxqt/pcmanfm_desktop.h"
+#include "platform/desktop/lxqt/pcmanfm_desktop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 #include <QString>
 #include <cctype>
 
-#include "platform/kde/plasma_config.h"
-#include "platform/kde/plasma_script.h"
+#include "platform/desktop/kde/plasma_config.h"
+#include "platform/desktop/kde/plasma_script.h"
 
 namespace {
 

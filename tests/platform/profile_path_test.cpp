@@ -1,7 +1,7 @@
 // Paths as settings-file values: every path reads back to its own bytes, and a path that was
 // always stored as it is keeps being stored so.
 
-#include "platform/profile_path.h"
+#include "platform/session/profile_path.h"
 
 #include <gtest/gtest.h>
 

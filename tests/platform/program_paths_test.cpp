@@ -1,4 +1,4 @@
-#include "platform/program_paths.h"
+#include "platform/session/program_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/installed_layout.h"
+#include "platform/session/installed_layout.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 

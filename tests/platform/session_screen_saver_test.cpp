@@ -1,4 +1,4 @@
-#include "platform/session_screen_saver.h"
+#include "platform/desktop/session_screen_saver.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/wallpaper_styles.h"
+#include "platform/desktop/wallpaper_styles.h"
 
 #include <gtest/gtest.h>
 

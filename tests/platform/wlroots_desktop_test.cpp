@@ -1,4 +1,4 @@
-#include "platform/wlroots/wlroots_desktop.h"
+#include "platform/desktop/wlroots/wlroots_desktop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_root_desktop.h"
+#include "platform/desktop/x11/x11_root_desktop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 #include "imaging/geometry/wallpaper_layout.h"
 #include "imaging/imaging_error.h"
 #include "imaging/resample/smooth_stretch.h"
-#include "platform/ini_file.h"
+#include "platform/session/ini_file.h"
 #include "scoped_env.h"
 #include "support/x_session.h"
 #include "temp_folder.h"

@@ -1,4 +1,4 @@
-#include "platform/xfce/xfce_desktop.h"
+#include "platform/desktop/xfce/xfce_desktop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/x11/x11_root_desktop.h"
+#include "platform/desktop/x11/x11_root_desktop.h"
 #include "scoped_env.h"
 #include "support/desktop_session.h"
 #include "support/screen_shot.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_sink.h"
+#include "platform/session/message_sink.h"
 
 namespace testsupport {
 

@@ -1,0 +1,127 @@
+#include "platform/desktop/lxde/lxde_desktop.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "fileio/read_file.h"
+#include "platform/desktop/session_screen_saver.h"
+#include "platform/desktop/wallpaper_styles.h"
+#include "platform/session/profile_integer.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kProgram = "pcmanfm";
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+DesktopFileManager::Settings Read(const std::string& settingsPath) {
+    std::string text;  // a file that cannot be read holds no settings
+    fileio::ReadWholeFile(settingsPath, text);
+    return ParseLxdeDesktopItems(text);
+}
+
+std::string SettingsOrRunning(const std::string& settingsPath) {
+    if (!settingsPath.empty()) return settingsPath;
+    const char* display = std::getenv("DISPLAY");
+    const std::optional<std::string> profile =
+        RunningDesktopProfile(kProgram, {"--desktop"}, display ? display : "");
+    if (!profile) throw DesktopUnavailable("このディスプレイでは pcmanfm のデスクトップが動いていません");
+    return UserConfigHome() + "/pcmanfm/" + *profile + "/desktop-items-0.conf";
+}
+
+}  // namespace
+
+DesktopFileManager::Settings ParseLxdeDesktopItems(const std::string& text) {
+    DesktopFileManager::Settings settings;
+    std::istringstream lines(text);
+    bool inGroup = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string trimmed = Trimmed(line);
+        if (trimmed.empty() || trimmed[0] == '#') continue;
+        if (trimmed[0] == '[') {
+            inGroup = trimmed == "[*]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGroup || equals == std::string::npos) continue;
+        const std::string key = Trimmed(line.substr(0, equals));
+        // pcmanfm writes "key=value" with the value as it is, neither quoted nor escaped.
+        const std::string value = line.substr(equals + 1);
+        if (key == "wallpaper") settings.wallpaper = value;
+        if (key == "wallpaper_mode") settings.mode = value;
+        if (key == "desktop_bg") settings.colour = value;
+    }
+    return settings;
+}
+
+LxdeDesktop::LxdeDesktop(const std::string& settingsPath, const std::string& linkFolder)
+    : manager_(kProgram, SettingsOrRunning(settingsPath), Read,
+               linkFolder.empty() ? UserConfigHome() + "/kelvane/pictures" : linkFolder,
+               [this] { written_.clear(); }) {}
+
+void LxdeDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
+    written_[name] = value;
+}
+
+std::string LxdeDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
+    if (const auto found = written_.find(name); found != written_.end()) return found->second;
+    if (name != "Wallpaper") {
+        const int value = ReadDesktopInteger(name);
+        return value < 0 ? defaultValue : std::to_string(value);
+    }
+    const DesktopFileManager::Settings settings = manager_.Current();
+    if (settings.mode == NoPictureStyle().lxdeMode) return kNoWallpaper;
+    const std::string wallpaper = manager_.Resolve(settings.wallpaper);
+    return wallpaper.empty() ? defaultValue : wallpaper;
+}
+
+int LxdeDesktop::ReadDesktopInteger(const std::string& name) {
+    if (const auto found = written_.find(name); found != written_.end())
+        return ParseProfileInteger(found->second).value_or(-1);
+    const StylePair pair = PairForLxdeMode(manager_.Current().mode);
+    if (name == "TileWallpaper") return pair.tileWallpaper;
+    if (name == "WallpaperStyle") return pair.wallpaperStyle;
+    return -1;
+}
+
+void LxdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
+    const StylePair pair{ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")};
+    // From here on the desktop's file says what it shows, also when it refuses.
+    written_.clear();
+    if (bmpPath.empty()) {
+        const std::string mode = NoPictureStyle().lxdeMode;
+        manager_.Run({"--wallpaper-mode=" + mode}, "壁紙の取り外し",
+                     [&](const DesktopFileManager::Settings& settings) { return settings.mode == mode; });
+    } else {
+        const std::string mode = StyleForPair(pair).lxdeMode;
+        manager_.Hand(
+            std::filesystem::absolute(bmpPath).string(),
+            [&](const std::string& link) {
+                // One argument each, the value joined to its option: no shell, nothing to split.
+                return std::vector<std::string>{"--set-wallpaper=" + link, "--wallpaper-mode=" + mode};
+            },
+            [&](const DesktopFileManager::Settings& settings, const std::string& link) {
+                return settings.wallpaper == link && settings.mode == mode;
+            });
+    }
+    manager_.Notify();
+}
+
+void LxdeDesktop::BroadcastChange() { manager_.Notify(); }
+
+void LxdeDesktop::Subscribe(Listener listener) { manager_.Subscribe(std::move(listener)); }
+
+bool LxdeDesktop::ScreenSaverRunning() {
+    return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
+}
+
+imaging::Rgb LxdeDesktop::DesktopColour() { return manager_.Colour(); }
+
+}  // namespace platform

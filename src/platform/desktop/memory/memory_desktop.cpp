@@ -1,0 +1,84 @@
+#include "platform/desktop/memory/memory_desktop.h"
+
+#include <utility>
+
+#include "platform/session/profile_integer.h"
+
+namespace platform {
+
+void MemoryDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
+    calls_.push_back("WriteDesktopValue " + name + "=" + value);
+    values_[name] = value;
+}
+
+std::string MemoryDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
+    auto found = values_.find(name);
+    std::string result = found == values_.end() ? defaultValue : found->second;
+    calls_.push_back("ReadDesktopString " + name + " -> " + result);
+    return result;
+}
+
+int MemoryDesktop::ReadDesktopInteger(const std::string& name) {
+    auto found = values_.find(name);
+    int result = found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
+    calls_.push_back("ReadDesktopInteger " + name + " -> " + std::to_string(result));
+    return result;
+}
+
+void MemoryDesktop::SetDeskWallpaper(const std::string& bmpPath) {
+    calls_.push_back("SetDeskWallpaper " + bmpPath);
+    if (!handOverFailure_.empty()) {
+        const std::string message = std::exchange(handOverFailure_, {});
+        throw DesktopUnavailable(message);
+    }
+    values_["Wallpaper"] = bmpPath.empty() ? kNoWallpaper : bmpPath;
+    auto integer = [&](const char* name) {
+        auto found = values_.find(name);
+        return found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
+    };
+    shown_ = {bmpPath, integer("TileWallpaper"), integer("WallpaperStyle")};
+    listeners_.Notify();
+}
+
+void MemoryDesktop::BroadcastChange() {
+    calls_.push_back("BroadcastChange");
+    listeners_.Notify();
+}
+
+void MemoryDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
+
+bool MemoryDesktop::ScreenSaverRunning() {
+    calls_.push_back(std::string("ScreenSaverRunning -> ") + (screenSaverRunning_ ? "true" : "false"));
+    return screenSaverRunning_;
+}
+
+imaging::Rgb MemoryDesktop::DesktopColour() {
+    calls_.push_back("DesktopColour");
+    return colour_;
+}
+
+std::vector<std::string> MemoryDesktop::ChangeCalls() const {
+    std::vector<std::string> changes;
+    for (const std::string& call : calls_) {
+        if (call.rfind("Write", 0) == 0 || call.rfind("SetDeskWallpaper", 0) == 0 ||
+            call == "BroadcastChange") {
+            changes.push_back(call);
+        }
+    }
+    return changes;
+}
+
+std::string MemoryDesktop::StoredValue(const std::string& name) const {
+    auto found = values_.find(name);
+    return found == values_.end() ? "" : found->second;
+}
+
+void MemoryDesktop::SetStoredValue(const std::string& name, const std::string& value) {
+    values_[name] = value;
+}
+
+void MemoryDesktop::RemoveStoredValue(const std::string& name) { values_.erase(name); }
+
+void MemoryDesktop::NotifyFromOutside() { listeners_.Notify(); }
+
+}  // namespace platform
