@@ -157,7 +157,7 @@ int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream
                 break;
         }
     } catch (const platform::AutostartError& error) {
-        err << program << ": " << language::OutsideMessage(error.what()).toStdString() << '\n';
+        err << program << ": " << language::ErrorMessage(error).toStdString() << '\n';
         return 1;
     }
     err << program << ": " << commandLine.error.toStdString() << "\n\n" << p.parser.helpText().toStdString();

@@ -69,8 +69,7 @@ int main(int argc, char* argv[]) {
         desktop = platform::CreateDesktopService();
     } catch (const std::exception& error) {
         // An unknown or unusable desktop: its reason in the error box, like a missing notification area.
-        messages.Show(title, language::OutsideMessage(error.what()).toStdString(),
-                      platform::MessageKind::Error);
+        messages.Show(title, language::ErrorMessage(error).toStdString(), platform::MessageKind::Error);
         return 1;
     }
     components::QtNotificationArea notificationArea;
@@ -91,7 +90,7 @@ int main(int argc, char* argv[]) {
         form = std::make_unique<mainwindow::TWallPaperForm>(environment);
     } catch (const std::exception& error) {
         // Above all ENotifyIconError: a notification area that refused the icon.
-        messages.Show(title, error.what(), platform::MessageKind::Error);
+        messages.Show(title, language::ErrorMessage(error).toStdString(), platform::MessageKind::Error);
         return 1;
     }
     app::ListenForOutsideRequests(*form, instance.SocketPath());

@@ -171,7 +171,8 @@ void TWallPaperForm::EndWithSession() {
     try {
         SaveSettings();
     } catch (const std::exception& error) {
-        std::cerr << env_.paths.ExecutableName() << ": " << error.what() << std::endl;
+        std::cerr << env_.paths.ExecutableName() << ": " << language::ErrorMessage(error).toStdString()
+                  << std::endl;
         status = 1;
     }
     QCoreApplication::exit(status);
@@ -213,7 +214,7 @@ void TWallPaperForm::ReportErrors(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error.what());
+        ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error);
     } catch (...) {
         ShowErrorReport(env_.messages, env_.paths.ExecutableName(),
                         tr("予期しないエラーが発生しました").toStdString());
