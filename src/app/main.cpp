@@ -28,9 +28,11 @@
 
 int main(int argc, char* argv[]) {
     // Arguments ask for help, the version or the autostart entry: answered without a display.
+    bool inTray = false;
     if (argc > 1) {
         const int status = app::RunCommandLine(argc, argv);
-        if (status != app::kStartTheProgram) return status;
+        inTray = status == app::kStartInTray;
+        if (status != app::kStartTheProgram && !inTray) return status;
     }
     // A file-size limit must fail a write with an error we report, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -46,9 +48,9 @@ int main(int argc, char* argv[]) {
     displayFailure.End();
     const language::Translation translation;
     // A second start ends here, before the settings are read or a tray icon exists, once it has
-    // asked the running copy to show its window.
+    // asked the running copy to show its window; a start at login leaves the running copy alone.
     const platform::SingleInstance instance("TWallPaperForm");
-    if (!instance.IsFirst()) return app::ShowRunningCopy(instance.SocketPath());
+    if (!instance.IsFirst()) return inTray ? 0 : app::ShowRunningCopy(instance.SocketPath());
 
     Q_INIT_RESOURCE(kelvane);
     const platform::ProgramPaths paths = platform::DetectProgramPaths();
@@ -94,6 +96,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     app::ListenForOutsideRequests(*form, instance.SocketPath());
-    form->show();
+    if (inTray) {
+        form->StartInTray(app::kNotificationAreaWait);
+    } else {
+        form->show();
+    }
     return application.exec();
 }

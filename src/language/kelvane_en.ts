@@ -40,6 +40,15 @@
         <translation>Missing argument</translation>
     </message>
     <message>
+        <source>ウィンドウを表示せず、通知領域のアイコンだけで起動します。
+%1 秒たっても通知領域が現れないときはウィンドウを表示します。</source>
+        <translation>Start in the notification area without showing the window; show it when no notification area appears within %1 seconds.</translation>
+    </message>
+    <message>
+        <source>このオプションには値を付けられません: %1</source>
+        <translation>This option takes no value: %1</translation>
+    </message>
+    <message>
         <source>ログイン時に自動起動します: %1</source>
         <translation>Kelvane will start at login: %1</translation>
     </message>

@@ -9,6 +9,7 @@
 #include <QMoveEvent>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <exception>
 #include <iostream>
@@ -63,6 +64,15 @@ void TWallPaperForm::FormCreate() {
     SetTimerInterval();
     PageControl1->setCurrentWidget(TabSheet1);
     SetTrayIcon(":/icons/BLUE.png");
+}
+
+void TWallPaperForm::StartInTray(std::chrono::milliseconds wait) {
+    if (resident_) return;
+    // A window shown meanwhile (by a later start, or by losing an area that came and went) stays
+    // as it is.
+    QTimer::singleShot(wait, this, [this] {
+        if (!resident_ && !isVisible()) show();
+    });
 }
 
 void TWallPaperForm::FormShow() {

@@ -136,6 +136,10 @@ public:
 
     // ---- lifecycle.cpp ----
     void FormCreate();
+    // The start at login: the window stays hidden while the icon is in a notification area. With
+    // none, it waits `wait` for one to appear and then shows as an ordinary window, so that the
+    // program can always be reached.
+    void StartInTray(std::chrono::milliseconds wait);
     void FormShow();
     void FormDestroy();
     void pMnFormShowClick();
