@@ -123,5 +123,30 @@ int main(int argc, char** argv) {
             bytes.push_back(c == ';' ? 0x01 : c == '|' ? 0x02 : static_cast<std::uint8_t>(c));
         Write(folder / "ini" / ("seed" + std::to_string(n++) + ".txt"), bytes);
     }
+
+    // What the desktops write and answer.
+    const std::pair<const char*, std::string> texts[] = {
+        {"kconfig_value",
+         "[Containments][1]\nlastScreen=0\nwallpaperplugin=org.kde.image\n\n"
+         "[Containments][1][Wallpaper][org.kde.image][General]\nFillMode=2\n"
+         "Image=file:///p/\\sa\\x41\\\\b.jpg\nColor=1,2,3\n"},
+        {"kconfig_value",
+         "[Containments][7]\nwallpaperplugin=org.kde.color\n[Containments][7][Wallpaper]"
+         "[org.kde.color][General]\nColor[$e]=\\t\\n\\r\\x4\n"},
+        {"lxde_desktop_items",
+         "[*]\nwallpaper_mode=stretch\nwallpaper_common=1\nwallpaper=/p/a b.jpg\n"
+         "desktop_bg=#000000\r\n[other]\nwallpaper=/x.png\n"},
+        {"colour_text", "#1a2B3c"},
+        {"colour_text", "#fff"},
+        {"colour_text", "#00ff7fff0000"},
+        {"sway_reply", "[{\"success\":true}]"},
+        {"sway_reply", "[{\"success\":true},{\"success\":false,\"parse_error\":true,\"error\":\"Unknown\"}]"},
+    };
+    n = 0;
+    for (const auto& [reader, text] : texts) {
+        std::filesystem::create_directories(folder / reader);
+        Write(folder / reader / ("seed" + std::to_string(n++) + ".txt"),
+              std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
     return 0;
 }

@@ -29,6 +29,12 @@ struct Parser {
         QCoreApplication::translate("CommandLine",
                                     "ログイン時に自動起動するかどうかを設定します (on または off)。"),
         QStringLiteral("on|off")};
+    QCommandLineOption inTray{
+        QStringLiteral("in-tray"),
+        QCoreApplication::translate("CommandLine",
+                                    "ウィンドウを表示せず、通知領域のアイコンだけで起動します。\n"
+                                    "%1 秒たっても通知領域が現れないときはウィンドウを表示します。")
+            .arg(kNotificationAreaWait.count())};
 
     Parser() {
         parser.setApplicationDescription(QCoreApplication::translate(
@@ -37,6 +43,7 @@ struct Parser {
         parser.addOption(help);
         parser.addOption(version);
         parser.addOption(autostart);
+        parser.addOption(inTray);
     }
 };
 
@@ -95,8 +102,17 @@ CommandLine Parse(Parser& p, const QStringList& allArguments) {
         if (!unknown.isEmpty())
             return error(QCoreApplication::translate("CommandLine", "不明なオプションです: %1")
                              .arg(OptionName(unknown.first())));
-        return error(QCoreApplication::translate(
-            "CommandLine", "--autostart には on か off を指定してください"));  // its value is missing
+        // Otherwise a value was missing or one was given to an option that takes none.
+        for (const QString& argument : arguments.mid(1)) {
+            const QString name = argument.section(QLatin1Char('='), 0, 0);
+            if (argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('=')) &&
+                name != QLatin1String("--autostart"))
+                return error(
+                    QCoreApplication::translate("CommandLine", "このオプションには値を付けられません: %1")
+                        .arg(name));
+        }
+        return error(
+            QCoreApplication::translate("CommandLine", "--autostart には on か off を指定してください"));
     }
     const QStringList extra = p.parser.positionalArguments();
     if (!extra.isEmpty())
@@ -111,6 +127,7 @@ CommandLine Parse(Parser& p, const QStringList& allArguments) {
             QCoreApplication::translate("CommandLine", "--autostart には on か off を指定してください: %1")
                 .arg(value));
     }
+    if (p.parser.isSet(p.inTray)) return {CommandLineAction::StartInTray, {}};
     return error(QCoreApplication::translate("CommandLine", "引数が足りません"));  // e.g. a lone "--"
 }
 
@@ -132,6 +149,8 @@ int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream
         switch (commandLine.action) {
             case CommandLineAction::Start:
                 return kStartTheProgram;
+            case CommandLineAction::StartInTray:
+                return kStartInTray;
             case CommandLineAction::Help:
                 out << p.parser.helpText().toStdString();
                 return 0;
@@ -157,7 +176,7 @@ int RunCommandLine(const QStringList& arguments, std::ostream& out, std::ostream
                 break;
         }
     } catch (const platform::AutostartError& error) {
-        err << program << ": " << language::OutsideMessage(error.what()).toStdString() << '\n';
+        err << program << ": " << language::ErrorMessage(error).toStdString() << '\n';
         return 1;
     }
     err << program << ": " << commandLine.error.toStdString() << "\n\n" << p.parser.helpText().toStdString();

@@ -28,9 +28,11 @@
 
 int main(int argc, char* argv[]) {
     // Arguments ask for help, the version or the autostart entry: answered without a display.
+    bool inTray = false;
     if (argc > 1) {
         const int status = app::RunCommandLine(argc, argv);
-        if (status != app::kStartTheProgram) return status;
+        inTray = status == app::kStartInTray;
+        if (status != app::kStartTheProgram && !inTray) return status;
     }
     // A file-size limit must fail a write with an error we report, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -46,9 +48,9 @@ int main(int argc, char* argv[]) {
     displayFailure.End();
     const language::Translation translation;
     // A second start ends here, before the settings are read or a tray icon exists, once it has
-    // asked the running copy to show its window.
+    // asked the running copy to show its window; a start at login leaves the running copy alone.
     const platform::SingleInstance instance("TWallPaperForm");
-    if (!instance.IsFirst()) return app::ShowRunningCopy(instance.SocketPath());
+    if (!instance.IsFirst()) return inTray ? 0 : app::ShowRunningCopy(instance.SocketPath());
 
     Q_INIT_RESOURCE(kelvane);
     const platform::ProgramPaths paths = platform::DetectProgramPaths();
@@ -69,8 +71,7 @@ int main(int argc, char* argv[]) {
         desktop = platform::CreateDesktopService();
     } catch (const std::exception& error) {
         // An unknown or unusable desktop: its reason in the error box, like a missing notification area.
-        messages.Show(title, language::OutsideMessage(error.what()).toStdString(),
-                      platform::MessageKind::Error);
+        messages.Show(title, language::ErrorMessage(error).toStdString(), platform::MessageKind::Error);
         return 1;
     }
     components::QtNotificationArea notificationArea;
@@ -91,10 +92,14 @@ int main(int argc, char* argv[]) {
         form = std::make_unique<mainwindow::TWallPaperForm>(environment);
     } catch (const std::exception& error) {
         // Above all ENotifyIconError: a notification area that refused the icon.
-        messages.Show(title, error.what(), platform::MessageKind::Error);
+        messages.Show(title, language::ErrorMessage(error).toStdString(), platform::MessageKind::Error);
         return 1;
     }
     app::ListenForOutsideRequests(*form, instance.SocketPath());
-    form->show();
+    if (inTray) {
+        form->StartInTray(app::kNotificationAreaWait);
+    } else {
+        form->show();
+    }
     return application.exec();
 }

@@ -40,6 +40,15 @@
         <translation>Missing argument</translation>
     </message>
     <message>
+        <source>ウィンドウを表示せず、通知領域のアイコンだけで起動します。
+%1 秒たっても通知領域が現れないときはウィンドウを表示します。</source>
+        <translation>Start in the notification area without showing the window; show it when no notification area appears within %1 seconds.</translation>
+    </message>
+    <message>
+        <source>このオプションには値を付けられません: %1</source>
+        <translation>This option takes no value: %1</translation>
+    </message>
+    <message>
         <source>ログイン時に自動起動します: %1</source>
         <translation>Kelvane will start at login: %1</translation>
     </message>
@@ -65,6 +74,165 @@
     <message>
         <source>ディスプレイがありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）。デスクトップのセッションの中で起動してください。</source>
         <translation>There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set). Start Kelvane inside a desktop session.</translation>
+    </message>
+</context>
+<context>
+    <name>ImagingMessage</name>
+    <message>
+        <source>ファイル「%1」が見つかりません</source>
+        <translation>Cannot find the file “%1”</translation>
+    </message>
+    <message>
+        <source>「%1」は通常のファイルではありません</source>
+        <translation>“%1” is not a regular file</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」は大きすぎます（上限 2 GiB）</source>
+        <translation>The file “%1” is too large (at most 2 GiB)</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」を開けません</source>
+        <translation>Cannot open the file “%1”</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」を読み込めません</source>
+        <translation>Cannot read the file “%1”</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」を作成できません</source>
+        <translation>Cannot create the file “%1”</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」に書き込めません</source>
+        <translation>Cannot write to the file “%1”</translation>
+    </message>
+    <message>
+        <source>空の画像は BMP ファイル「%1」に書き込めません</source>
+        <translation>An empty picture cannot be written to the BMP file “%1”</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」は読み込める形式の画像ではありません（読み込める形式: BMP、JPEG、PNG、WebP、GIF、TIFF、HEIF/HEIC、AVIF、JPEG XL）</source>
+        <translation>The file “%1” is not a picture in a format Kelvane reads (it reads BMP, JPEG, PNG, WebP, GIF, TIFF, HEIF/HEIC, AVIF and JPEG XL)</translation>
+    </message>
+    <message>
+        <source>%2 ファイル「%1」を読み込めません: %3</source>
+        <translation>Cannot read the %2 file “%1”: %3</translation>
+    </message>
+    <message>
+        <source>%3</source>
+        <translation>%3</translation>
+    </message>
+    <message>
+        <source>画像</source>
+        <translation>picture</translation>
+    </message>
+    <message>
+        <source>データが壊れています</source>
+        <translation>the data is damaged</translation>
+    </message>
+    <message>
+        <source>データが途中で切れています</source>
+        <translation>the data ends too early</translation>
+    </message>
+    <message>
+        <source>対応していない形式です</source>
+        <translation>the format is not supported</translation>
+    </message>
+    <message>
+        <source>ファイルの先頭がこの形式のものではありません</source>
+        <translation>the file does not begin as this format does</translation>
+    </message>
+    <message>
+        <source>メモリが足りません</source>
+        <translation>there is not enough memory</translation>
+    </message>
+    <message>
+        <source>画像のデータがありません</source>
+        <translation>there is no picture data</translation>
+    </message>
+    <message>
+        <source>色の表がありません</source>
+        <translation>there is no colour table</translation>
+    </message>
+    <message>
+        <source>対応していない色の形式です</source>
+        <translation>the colour format is not supported</translation>
+    </message>
+    <message>
+        <source>画像の大きさが不正です（%1 × %2）</source>
+        <translation>the picture&apos;s size is invalid (%1 × %2)</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます（%1 × %2、上限は %3 ピクセル）</source>
+        <translation>the picture is too large (%1 × %2, at most %3 pixels)</translation>
+    </message>
+    <message>
+        <source>画像の大きさ %1 × %2 は扱えません（上限は 268,435,456 ピクセル）</source>
+        <translation>A picture of %1 × %2 cannot be handled (at most 268,435,456 pixels)</translation>
+    </message>
+    <message>
+        <source>SmoothStretch: 目標の大きさ %1 × %2 は不正です（幅と高さは 1 以上）</source>
+        <translation>SmoothStretch: the target size %1 × %2 is invalid (the width and height must be at least 1)</translation>
+    </message>
+    <message>
+        <source>空の画像は BMP にできません</source>
+        <translation>An empty picture cannot be made into a BMP</translation>
+    </message>
+    <message>
+        <source>BMP 形式ではありません（先頭が BM ではありません）</source>
+        <translation>not a BMP (it does not begin with BM)</translation>
+    </message>
+    <message>
+        <source>ヘッダーが途中で切れています</source>
+        <translation>the header ends too early</translation>
+    </message>
+    <message>
+        <source>対応していないヘッダーの大きさです（%1 バイト）</source>
+        <translation>the header size is not supported (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>幅または高さが不正です（%1 × %2）</source>
+        <translation>the width or height is invalid (%1 × %2)</translation>
+    </message>
+    <message>
+        <source>ビットマスクが途中で切れています</source>
+        <translation>the bit masks end too early</translation>
+    </message>
+    <message>
+        <source>画素データの位置が不正です（%1）</source>
+        <translation>the pixel data&apos;s offset is invalid (%1)</translation>
+    </message>
+    <message>
+        <source>対応していない色数です（%1 ビット）</source>
+        <translation>the colour depth is not supported (%1 bits)</translation>
+    </message>
+    <message>
+        <source>対応していない圧縮形式です（%1）</source>
+        <translation>the compression is not supported (%1)</translation>
+    </message>
+    <message>
+        <source>圧縮形式 %1 と %2 ビットの組み合わせは不正です</source>
+        <translation>compression %1 with %2 bits is invalid</translation>
+    </message>
+    <message>
+        <source>上から下へ並んだ RLE 画像は不正です</source>
+        <translation>a top-down RLE picture is invalid</translation>
+    </message>
+    <message>
+        <source>パレットがありません</source>
+        <translation>there is no palette</translation>
+    </message>
+    <message>
+        <source>画素データが途中で切れています</source>
+        <translation>the pixel data ends too early</translation>
+    </message>
+    <message>
+        <source>RLE のランが行の終わりを越えています</source>
+        <translation>an RLE run goes past the end of its row</translation>
+    </message>
+    <message>
+        <source>RLE の移動が画像の外を指しています</source>
+        <translation>an RLE move points outside the picture</translation>
     </message>
 </context>
 <context>
@@ -460,7 +628,7 @@ The Kelvane developers</translation>
     </message>
     <message>
         <source>通知領域が見つからないため、通常のウィンドウとして動いています。通知領域が現れるとアイコンがそこに入ります。</source>
-        <translation>No notification area was found, so Kelvane runs as an ordinary window. Its icon moves there when a notification area appears.</translation>
+        <translation>No notification area found: Kelvane runs as an ordinary window until one appears.</translation>
     </message>
     <message>
         <source>壁紙変更</source>

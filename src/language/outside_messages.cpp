@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <vector>
 
+#include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
+
 namespace language {
 namespace {
 
@@ -70,6 +73,53 @@ constexpr const char* kPatterns[] = {
     QT_TRANSLATE_NOOP("OutsideMessage", "自動起動の設定ファイルを削除できません: %1 (%2)"),
 };
 
+// The imaging library's phrases (imaging_messages.h), patterns and reasons alike; a test holds
+// this list to the library's own.
+constexpr const char* kImagingPhrases[] = {
+    QT_TRANSLATE_NOOP("ImagingMessage", "ファイル「%1」が見つかりません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "「%1」は通常のファイルではありません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "ファイル「%1」は大きすぎます（上限 2 GiB）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "ファイル「%1」を開けません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "ファイル「%1」を読み込めません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "ファイル「%1」を作成できません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "ファイル「%1」に書き込めません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "空の画像は BMP ファイル「%1」に書き込めません"),
+    QT_TRANSLATE_NOOP("ImagingMessage",
+                      "ファイル「%1」は読み込める形式の画像ではありません（読み込める形式: "
+                      "BMP、JPEG、PNG、WebP、GIF、TIFF、HEIF/HEIC、AVIF、JPEG XL）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "%2 ファイル「%1」を読み込めません: %3"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "%3"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "画像"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "データが壊れています"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "データが途中で切れています"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "対応していない形式です"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "ファイルの先頭がこの形式のものではありません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "メモリが足りません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "画像のデータがありません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "色の表がありません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "対応していない色の形式です"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "画像の大きさが不正です（%1 × %2）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "画像が大きすぎます（%1 × %2、上限は %3 ピクセル）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "画像の大きさ %1 × %2 は扱えません（上限は 268,435,456 ピクセル）"),
+    QT_TRANSLATE_NOOP("ImagingMessage",
+                      "SmoothStretch: 目標の大きさ %1 × %2 は不正です（幅と高さは 1 以上）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "空の画像は BMP にできません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "BMP 形式ではありません（先頭が BM ではありません）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "ヘッダーが途中で切れています"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "対応していないヘッダーの大きさです（%1 バイト）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "幅または高さが不正です（%1 × %2）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "ビットマスクが途中で切れています"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "画素データの位置が不正です（%1）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "対応していない色数です（%1 ビット）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "対応していない圧縮形式です（%1）"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "圧縮形式 %1 と %2 ビットの組み合わせは不正です"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "上から下へ並んだ RLE 画像は不正です"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "パレットがありません"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "画素データが途中で切れています"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "RLE のランが行の終わりを越えています"),
+    QT_TRANSLATE_NOOP("ImagingMessage", "RLE の移動が画像の外を指しています"),
+};
+
 // A pattern as an anchored expression with one capture per part, in the order of the parts.
 struct Matcher {
     const char* pattern;
@@ -103,27 +153,32 @@ const std::vector<Matcher>& Matchers() {
     return matchers;
 }
 
+// `text` with each %1 ... %9 replaced by parts[0 ... 8] in one pass: a part that holds "%2" itself
+// stays as it is.
+QString Filled(const QString& text, const std::vector<QString>& parts) {
+    QString filled;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        const auto index = static_cast<std::size_t>(next.digitValue() - 1);
+        if (text[i] == u'%' && next >= u'1' && next <= u'9' && index < parts.size()) {
+            filled += parts[index];
+            ++i;
+        } else {
+            filled += text[i];
+        }
+    }
+    return filled;
+}
+
 QString Translated(const QString& message, int depth) {
     if (depth > 3) return message;  // parts of parts of parts: nothing we write goes deeper
     for (const Matcher& matcher : Matchers()) {
         const QRegularExpressionMatch match = matcher.expression.match(message);
         if (!match.hasMatch()) continue;
-        QString result = QCoreApplication::translate("OutsideMessage", matcher.pattern);
-        // Each %n once, in one pass: a part that holds "%2" itself stays as it is.
-        std::vector<QString> parts(10);
+        std::vector<QString> parts(9);
         for (std::size_t i = 0; i < matcher.parts.size(); ++i)
-            parts[matcher.parts[i]] = Translated(match.captured(static_cast<int>(i) + 1), depth + 1);
-        QString filled;
-        for (qsizetype i = 0; i < result.size(); ++i) {
-            const QChar next = i + 1 < result.size() ? result[i + 1] : QChar();
-            if (result[i] == u'%' && next >= u'1' && next <= u'9') {
-                filled += parts[next.digitValue()];
-                ++i;
-            } else {
-                filled += result[i];
-            }
-        }
-        return filled;
+            parts[matcher.parts[i] - 1] = Translated(match.captured(static_cast<int>(i) + 1), depth + 1);
+        return Filled(QCoreApplication::translate("OutsideMessage", matcher.pattern), parts);
     }
     return message;
 }
@@ -132,6 +187,22 @@ QString Translated(const QString& message, int depth) {
 
 QString OutsideMessage(const std::string& message) { return Translated(QString::fromStdString(message), 0); }
 
+QString ErrorMessage(const std::exception& error) {
+    const auto* imagingError = dynamic_cast<const imaging::ImagingError*>(&error);
+    if (imagingError == nullptr) return OutsideMessage(error.what());
+    const auto phrase = [](const char* text) { return QCoreApplication::translate("ImagingMessage", text); };
+    const imaging::Phrase& reason = imagingError->Reason();
+    std::vector<QString> numbers;
+    for (const std::string& number : reason.arguments) numbers.push_back(QString::fromStdString(number));
+    const std::string& format = imagingError->FormatName();
+    return Filled(phrase(imagingError->Pattern()), {QString::fromStdString(imagingError->File()),
+                                                    format == imaging::messages::kPictureFormatName
+                                                        ? phrase(imaging::messages::kPictureFormatName)
+                                                        : QString::fromStdString(format),
+                                                    Filled(phrase(reason.text), numbers)});
+}
+
 std::span<const char* const> OutsidePatterns() { return kPatterns; }
+std::span<const char* const> ImagingPhrases() { return kImagingPhrases; }
 
 }  // namespace language

@@ -23,12 +23,25 @@ std::string ApplicationTitle(const std::string& executableName) {
     return title;
 }
 
+namespace {
+
+void ShowTranslated(platform::MessageSink& messages, const std::string& executableName,
+                    const QString& message) {
+    messages.Show(ApplicationTitle(executableName), WithFullStop(message.toStdString()),
+                  platform::MessageKind::Error);
+}
+
+}  // namespace
+
+// The Qt-free layers write Japanese: their messages are translated here, on their way to the box.
 void ShowErrorReport(platform::MessageSink& messages, const std::string& executableName,
                      const std::string& message) {
-    // The Qt-free layers write Japanese: their messages are translated here, on their way to the box.
-    messages.Show(ApplicationTitle(executableName),
-                  WithFullStop(language::OutsideMessage(message).toStdString()),
-                  platform::MessageKind::Error);
+    ShowTranslated(messages, executableName, language::OutsideMessage(message));
+}
+
+void ShowErrorReport(platform::MessageSink& messages, const std::string& executableName,
+                     const std::exception& error) {
+    ShowTranslated(messages, executableName, language::ErrorMessage(error));
 }
 
 }  // namespace mainwindow

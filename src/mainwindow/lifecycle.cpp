@@ -116,7 +116,8 @@ void TWallPaperForm::EndWithSession() {
     try {
         SaveSettings();
     } catch (const std::exception& error) {
-        std::cerr << env_.paths.ExecutableName() << ": " << error.what() << std::endl;
+        std::cerr << env_.paths.ExecutableName() << ": " << language::ErrorMessage(error).toStdString()
+                  << std::endl;
         status = 1;
     }
     QCoreApplication::exit(status);

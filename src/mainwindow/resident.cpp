@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <cstdint>
 
 #include "components/notification_area.h"
@@ -29,6 +30,15 @@ void TWallPaperForm::EnterNotificationArea() {
     }
     SetResident(TrayIcon1->Registered());
     area.WatchHost([this](bool present) { Guarded([this, present] { NotificationAreaChanged(present); }); });
+}
+
+void TWallPaperForm::StartInTray(std::chrono::milliseconds wait) {
+    if (resident_) return;
+    // A window shown meanwhile (by a later start, or by losing an area that came and went) stays
+    // as it is.
+    QTimer::singleShot(wait, this, [this] {
+        if (!resident_ && !isVisible()) show();
+    });
 }
 
 void TWallPaperForm::NotificationAreaChanged(bool present) {

@@ -98,7 +98,7 @@ void TWallPaperForm::LoadSettings() {
         } catch (const std::exception& error) {
             BackBitmap = imaging::Bitmap();
             backgroundDamaged_ = true;
-            ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error.what());
+            ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error);
         }
     }
 

@@ -232,6 +232,10 @@ public:
     // minimizes instead, and LbNoTrayNotice says that the icon will come with a notification area.
     bool IsResident() const { return resident_; }
     void NotificationAreaChanged(bool present);
+    // The start at login: the window stays hidden while the icon is in a notification area. With
+    // none, it waits `wait` for one to appear and then shows as an ordinary window, so that the
+    // program can always be reached.
+    void StartInTray(std::chrono::milliseconds wait);
     QLabel* LbNoTrayNotice = nullptr;  // below the layout, which grows by NoticeHeight meanwhile
     static constexpr int NoticeHeight = 22;
 

@@ -139,7 +139,7 @@ void TWallPaperForm::ReportErrors(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error.what());
+        ShowErrorReport(env_.messages, env_.paths.ExecutableName(), error);
     } catch (...) {
         ShowErrorReport(env_.messages, env_.paths.ExecutableName(),
                         tr("予期しないエラーが発生しました").toStdString());

@@ -30,6 +30,8 @@ const char* Name(CommandLineAction action) {
     switch (action) {
         case CommandLineAction::Start:
             return "Start";
+        case CommandLineAction::StartInTray:
+            return "StartInTray";
         case CommandLineAction::Help:
             return "Help";
         case CommandLineAction::Version:
@@ -69,6 +71,13 @@ TEST(CommandLine, EveryArgumentListHasOneActionAndExitStatus) {
         {{"--autostart", "on", "--autostart", "off"}, CommandLineAction::AutostartOff, 0},  // the last wins
         {{"--bogus"}, CommandLineAction::UsageError, 2},
         {{"-x"}, CommandLineAction::UsageError, 2},
+        // The start at login: the window stays hidden while the icon is in a notification area.
+        {{"--in-tray"}, CommandLineAction::StartInTray, app::kStartInTray},
+        {{"-session", "10d4f2c3a1", "--in-tray"}, CommandLineAction::StartInTray, app::kStartInTray},
+        {{"--in-tray", "--help"}, CommandLineAction::Help, 0},
+        {{"--in-tray", "--autostart", "off"}, CommandLineAction::AutostartOff, 0},
+        {{"--in-tray", "picture.jpg"}, CommandLineAction::UsageError, 2},
+        {{"--in-tray=yes"}, CommandLineAction::UsageError, 2},
         // Qt's own options go on to Qt: a session manager restores the program with -session.
         {{"-session", "10d4f2c3a1"}, CommandLineAction::Start, app::kStartTheProgram},
         {{"--session", "10d4f2c3a1", "-platform", "xcb", "-reverse"},
@@ -89,7 +98,7 @@ TEST(CommandLine, EveryArgumentListHasOneActionAndExitStatus) {
         std::ostringstream out;
         std::ostringstream err;
         EXPECT_EQ(app::RunCommandLine(arguments, out, err), c.status);
-        if (c.status == app::kStartTheProgram) {
+        if (c.status == app::kStartTheProgram || c.status == app::kStartInTray) {
             EXPECT_EQ(out.str(), "");
             EXPECT_EQ(err.str(), "");
         } else if (c.status == 0) {
@@ -115,6 +124,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {{"a.jpg"}, "余分な引数です: a.jpg"},
         {{"--autostart", "maybe"}, "--autostart には on か off を指定してください: maybe"},
         {{"--autostart"}, "--autostart には on か off を指定してください"},
+        {{"--in-tray=yes"}, "このオプションには値を付けられません: --in-tray"},
+        {{"--help=all"}, "このオプションには値を付けられません: --help"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -169,6 +180,7 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains("--autostart <on|off>")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("--version")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("--in-tray")) << help.out.toStdString();
     // In one language: the parser's own headings too.
     EXPECT_TRUE(help.out.startsWith("使い方: ")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("[オプション]\n")) << help.out.toStdString();
@@ -319,7 +331,8 @@ TEST(CommandLine, AutostartOnAndOffWriteAndRemoveExactlyTheOneEntry) {
     QFile file(entry);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"%1\"\n").arg(KELVANE_PROGRAM))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"%1\" --in-tray\n").arg(KELVANE_PROGRAM)))
+        << text.toStdString();
     EXPECT_EQ(QProcess::execute("desktop-file-validate", {entry}), 0);
 
     for (int round = 0; round < 2; ++round) {  // the second time with nothing to remove

@@ -203,6 +203,9 @@ std::optional<std::string> ProgramSession::ReadFile(const std::string& path) con
 // folders, no session bus (so the tray is the XEmbed host, and nothing starts a bus daemon for
 // the display), a runtime folder of its own (the single-instance lock lives there).
 pid_t ProgramSession::Spawn() const {
+    std::vector<char*> argv = {const_cast<char*>(kProgram)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -226,7 +229,7 @@ pid_t ProgramSession::Spawn() const {
             setenv("QT_LOGGING_RULES", "kelvane.timing=true", 1);
             dup2(open(timingLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
         }
-        execl(kProgram, kProgram, static_cast<char*>(nullptr));
+        execv(kProgram, argv.data());
         _exit(127);
     }
     return pid;

@@ -75,6 +75,8 @@ public:
 
     // The value of KELVANE_DESKTOP for the next start ("x11" unless set).
     std::string desktopBackend = "x11";
+    // The program's arguments for the next starts (none unless set).
+    std::vector<std::string> arguments;
     // The value of LANG for the next start (the program's language follows it).
     std::string locale = "ja_JP.UTF-8";
     // When set, the next start writes its timing lines (one per preview and apply, see

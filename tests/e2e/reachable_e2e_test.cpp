@@ -1,7 +1,8 @@
 // The program on every kind of desktop: with a StatusNotifierItem host (the host draws the tray
 // menu from dbusmenu), without any notification area (an ordinary window until a host comes,
-// XEmbed or StatusNotifierItem), started a second time (the running copy shows its window),
-// ended by the session (SIGTERM saves as the exit command does), and its place kept from end to
+// XEmbed or StatusNotifierItem), started at login with --in-tray (no window while there is a
+// notification area), started a second time (the running copy shows its window), ended by the
+// session (SIGTERM saves as the exit command does), and its place kept from end to
 // start under window managers.
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_line.h"
 #include "dbus_menu_text.h"
 #include "program_session.h"
 
@@ -206,6 +208,74 @@ TEST_P(NoNotificationArea, TheWindowIsOrdinaryUntilAHostComes) {
 INSTANTIATE_TEST_SUITE_P(LaterHosts, NoNotificationArea,
                          ::testing::Values(TrayHost::Trayer, TrayHost::LxqtPanel), [](const auto& info) {
                              return std::string(info.param == TrayHost::Trayer ? "Trayer" : "LxqtPanel");
+                         });
+
+// --- the start at login -----------------------------------------------------------------------
+
+// `kelvane --in-tray`, as the autostart entry runs it: with a notification area the window stays
+// hidden, past the time the program waits for an area and through a second such start, and the
+// icon's menu shows it; without one the window shows as an ordinary window, so that the program
+// can be reached.
+class StartInTray : public ::testing::TestWithParam<TrayHost> {};
+
+TEST_P(StartInTray, TheWindowShowsOnlyWithoutANotificationArea) {
+    const TrayHost host = GetParam();
+    ProgramSession session(host, /*sessionBus=*/host == TrayHost::LxqtPanel);
+    ASSERT_TRUE(session.Ok());
+    session.arguments = {"--in-tray"};
+    session.Launch();
+
+    if (host == TrayHost::NoHost) {
+        ASSERT_TRUE(WaitUntil([&] { return !session.MainWindow().empty(); }, 30000)) << "no window";
+        const std::string hints = WindowHints(session, session.MainWindow());
+        EXPECT_EQ(hints.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << hints;
+        EXPECT_TRUE(session.FindWindow("^Kelvane$").empty()) << "a message box waits";
+        EXPECT_TRUE(session.Running());
+        return;
+    }
+    if (host == TrayHost::Trayer) {
+        ASSERT_TRUE(WaitUntil([&] { return !session.TrayIconWindow().empty(); })) << "not docked";
+    } else {
+        ASSERT_TRUE(WaitUntil([&] { return !RegisteredItems(session).empty(); }))
+            << "no item with the watcher";
+    }
+    // A later start at login (a session that also restores the program) leaves the window hidden.
+    EXPECT_EQ(session.RunSecondCopy(), 0);
+    const auto end = std::chrono::steady_clock::now() + app::kNotificationAreaWait + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(session.MainWindow().empty()) << "the window showed";
+        QThread::msleep(200);
+    }
+    EXPECT_TRUE(session.Running());
+
+    if (host == TrayHost::Trayer) {
+        // Right button on the icon, then the menu's "設定画面(&T)" by its accelerator.
+        session.ClickInWindow(session.TrayIconWindow(), 8, 8, 3);
+        ASSERT_TRUE(WaitUntil([&] {
+            // the icon's window and the menu's
+            return NonEmptyLines(session.X().Capture("xdotool search --onlyvisible --classname '^kelvane$'"))
+                       .size() >= 2;
+        })) << "the tray menu did not open";
+        session.Key("t");
+    } else {
+        ASSERT_TRUE(ClickMenuItem(session, ItemMenu(session), "設定画面(_T)"));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !session.MainWindow().empty(); }))
+        << "the menu did not show the window";
+    EXPECT_TRUE(Resident(session)) << WindowHints(session, session.MainWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, StartInTray,
+                         ::testing::Values(TrayHost::Trayer, TrayHost::LxqtPanel, TrayHost::NoHost),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case TrayHost::Trayer:
+                                     return std::string("Trayer");
+                                 case TrayHost::LxqtPanel:
+                                     return std::string("LxqtPanel");
+                                 default:
+                                     return std::string("NoHost");
+                             }
                          });
 
 // --- a second start ---------------------------------------------------------------------------

@@ -99,7 +99,9 @@ TEST_F(JpegCropTest, FailsAsTheWholeDecodeDoes) {
     const std::string truncated = Write("truncated.jpg", bytes);
     bytes.assign(whole.begin(), whole.end() - 40);
     const std::string cutBelow = Write("cut-below.jpg", bytes);
-    for (const std::string& path : {missing, notJpeg, strayMarker, truncated, cutBelow}) {
+    bytes.insert(bytes.end(), {0xFF, 0xD9});  // and then ended as if whole
+    const std::string cutAndEnded = Write("cut-and-ended.jpg", bytes);
+    for (const std::string& path : {missing, notJpeg, strayMarker, truncated, cutBelow, cutAndEnded}) {
         std::string whole;
         std::string cropped;
         try {

@@ -13,21 +13,20 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <set>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "imaging/imaging_error.h"
+#include "imaging/imaging_messages.h"
+#include "japanese_text.h"
 #include "language/outside_messages.h"
 
 namespace {
 
 using language::Language;
-
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "language_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = new QCoreApplication(argc, argv);  // lives until the end
-    return *application;
-}
+using languagetest::CoreApplication;
+using languagetest::HasJapanese;
 
 const QString kTranslationSource = QStringLiteral(KELVANE_SOURCE_DIR "/src/language/kelvane_en.ts");
 
@@ -54,7 +53,7 @@ TEST(Language, TheFirstJapaneseOrEnglishLanguageWantedWins) {
 }
 
 TEST(Language, TheTestsRunInJapaneseSoNothingIsInstalled) {
-    Application();
+    CoreApplication();
     const language::Translation translation;
     EXPECT_EQ(translation.Chosen(), Language::Japanese);
     EXPECT_EQ(QCoreApplication::translate("CommandLine", "引数が足りません"),
@@ -67,12 +66,6 @@ std::multiset<QString> Markers(const QString& text) {
     std::multiset<QString> found;
     for (auto it = marker.globalMatch(text); it.hasNext();) found.insert(it.next().captured());
     return found;
-}
-
-bool HasJapanese(const QString& text) {
-    static const QRegularExpression japanese(
-        QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    return text.contains(japanese);
 }
 
 struct Entry {
@@ -134,7 +127,7 @@ TEST(EnglishTranslation, TheSourcesMarkNoTextThatTheTranslationLacks) {
 class OutsideMessages : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application();
+        CoreApplication();
         ASSERT_TRUE(english_.load(QStringLiteral(":/translations/kelvane_en.qm")));
         QCoreApplication::installTranslator(&english_);
     }
@@ -187,8 +180,53 @@ TEST_F(OutsideMessages, AMessageIsRebuiltFromItsParts) {
     }
 }
 
+TEST_F(OutsideMessages, TheImagingPhrasesAreTheLibrarysOwn) {
+    const auto strings = [](auto phrases) {
+        std::set<std::string> set;
+        for (const char* phrase : phrases) set.insert(phrase);
+        return set;
+    };
+    EXPECT_EQ(strings(language::ImagingPhrases()), strings(imaging::messages::kAllPhrases));
+}
+
+// Imaging errors as the library throws them, and the English each gives.
+std::vector<std::pair<imaging::ImagingError, std::string>> ImagingErrors() {
+    using imaging::ImagingError;
+    namespace m = imaging::messages;
+    return {
+        {ImagingError(m::kFileMissing, "/p/花.jpg"), "Cannot find the file “/p/花.jpg”"},
+        {ImagingError(m::kCannotDecode, "/p/a%2.png", "PNG",
+                      {m::kPictureTooLarge, {"60000", "60000", "268435456"}}),
+         "Cannot read the PNG file “/p/a%2.png”: the picture is too large (60000 × 60000, at most 268435456 "
+         "pixels)"},
+        {ImagingError(m::kCannotDecode, "/p/x.jpg", m::kPictureFormatName, m::kDamaged),
+         "Cannot read the picture file “/p/x.jpg”: the data is damaged"},
+        {ImagingError(m::kCannotDecode, "/p/b.bmp", "BMP", {m::kBadCompressionForBits, {"1", "24"}}),
+         "Cannot read the BMP file “/p/b.bmp”: compression 1 with 24 bits is invalid"},
+        {ImagingError(imaging::Phrase(m::kBitmapTooLarge, {"70000", "70000"})),
+         "A picture of 70000 × 70000 cannot be handled (at most 268,435,456 pixels)"},
+    };
+}
+
+TEST_F(OutsideMessages, AnImagingErrorIsRebuiltFromItsTranslatedPhrases) {
+    for (const auto& [error, english] : ImagingErrors()) {
+        SCOPED_TRACE(error.what());
+        EXPECT_EQ(language::ErrorMessage(error).toStdString(), english);
+    }
+    // Any other error goes through the patterns.
+    EXPECT_EQ(language::ErrorMessage(std::runtime_error("X ディスプレイ :7 に接続できません")).toStdString(),
+              "Cannot connect to the X display :7");
+}
+
+TEST(OutsideMessagesInJapanese, AnImagingErrorStaysByteForByte) {
+    CoreApplication();
+    for (const auto& [error, english] : ImagingErrors()) {
+        EXPECT_EQ(language::ErrorMessage(error).toStdString(), error.what());
+    }
+}
+
 TEST(OutsideMessagesInJapanese, AMessageStaysByteForByte) {
-    Application();
+    CoreApplication();
     for (const char* message :
          {"X ディスプレイ :7 に接続できません", "pcmanfm が壁紙の取り外しを受け付けません: 応答がありません",
           "%2 に書き込めません"}) {

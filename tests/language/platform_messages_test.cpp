@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 
 #include "../platform/scoped_env.h"
+#include "japanese_text.h"
 #include "language/outside_messages.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/unserved/unserved_desktop.h"
@@ -22,13 +27,9 @@
 
 namespace {
 
+using languagetest::CoreApplication;
+using languagetest::HasJapanese;
 using platformtest::ScopedEnv;
-
-bool HasJapanese(const std::string& text) {
-    static const QRegularExpression japanese(
-        QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    return QString::fromStdString(text).contains(japanese);
-}
 
 // The message of what `fails` throws ("" when it throws nothing).
 std::string MessageOf(const std::function<void()>& fails) {
@@ -41,11 +42,7 @@ std::string MessageOf(const std::function<void()>& fails) {
 }
 
 TEST(PlatformMessages, EveryRealMessageComesOutInEnglish) {
-    static int argc = 1;
-    static char name[] = "language_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = new QCoreApplication(argc, argv);  // lives until the end
-    (void)application;
+    CoreApplication();
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(":/translations/kelvane_en.qm")));
     QCoreApplication::installTranslator(&english);
@@ -94,11 +91,51 @@ TEST(PlatformMessages, EveryRealMessageComesOutInEnglish) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string japanese = MessageOf(c.fails);
-        ASSERT_TRUE(HasJapanese(japanese)) << japanese;
+        ASSERT_TRUE(HasJapanese(QString::fromStdString(japanese))) << japanese;
         const std::string translated = language::OutsideMessage(japanese).toStdString();
-        EXPECT_FALSE(HasJapanese(translated)) << japanese << "\n -> " << translated;
+        EXPECT_FALSE(HasJapanese(QString::fromStdString(translated))) << japanese << "\n -> " << translated;
     }
     QCoreApplication::removeTranslator(&english);
+}
+
+// Every Japanese text written in the Qt-free layers below the window lies within a pattern of the
+// translation (a message put together from pieces has each piece there), or is one of the few
+// stored values that are not messages. A new message without its pattern would reach an English
+// user in Japanese.
+TEST(PlatformMessages, EveryJapaneseTextOfTheLayersHasItsPattern) {
+    const QStringList storedValues = {
+        "(なし)",                                                       // the desktop's "no wallpaper"
+        "Name[ja]=Kelvane 壁紙を取り替える\\n",                         // the autostart entry's own
+        "Comment[ja]=デスクトップの壁紙を取り替える常駐プログラム\\n",  // Japanese lines
+    };
+    QStringList patterns;
+    for (const char* pattern : language::OutsidePatterns()) patterns << QString::fromUtf8(pattern);
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    int texts = 0;
+    for (const char* layer : {"/src/platform", "/src/fileio"}) {
+        QDirIterator files(QStringLiteral(KELVANE_SOURCE_DIR) + layer, {"*.cpp", "*.h"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            int number = 0;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                ++number;
+                const QString code = QString::fromUtf8(line).section(QStringLiteral("//"), 0, 0);
+                for (auto it = literal.globalMatch(code); it.hasNext();) {
+                    const QString text = it.next().captured(1);
+                    if (!HasJapanese(text) || storedValues.contains(text)) continue;
+                    ++texts;
+                    const bool known =
+                        std::any_of(patterns.begin(), patterns.end(),
+                                    [&](const QString& pattern) { return pattern.contains(text); });
+                    EXPECT_TRUE(known)
+                        << file.fileName().toStdString() << ":" << number << ": " << text.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(texts, 30);  // the walk read the layers' messages
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <fstream>
 #include <functional>
 #include <memory>
 
+#include "../language/japanese_text.h"
 #include "form_fixture.h"
 #include "language/language.h"
 #include "mainwindow/open_picture_dialog.h"
@@ -34,11 +36,7 @@ namespace {
 
 constexpr bool kEnglish = KELVANE_ENGLISH;
 
-bool HasJapanese(const QString& text) {
-    static const QRegularExpression japanese(
-        QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    return text.contains(japanese);
-}
+using languagetest::HasJapanese;
 
 // Every text a person can see on a widget and its children: titles, labels, buttons, group
 // captions, tabs, tips, menus and their actions.
@@ -141,8 +139,7 @@ TEST_F(LanguageWindowTest, EveryControlAndMenuShowsTheLocalesText) {
         {"no-tray notice", [&] { return form.LbNoTrayNotice->text(); },
          "通知領域が見つからないため、通常のウィンドウとして動いています。通知領域が現れるとアイコンがそこに"
          "入ります。",
-         "No notification area was found, so Kelvane runs as an ordinary window. Its icon moves there when a "
-         "notification area appears."},
+         "No notification area found: Kelvane runs as an ordinary window until one appears."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.control);
@@ -166,22 +163,33 @@ TEST_F(LanguageWindowTest, NoVisibleTextIsLeftInTheOtherLanguage) {
     form.Guarded([&] { form.ComboBox1Change(); });
     desktop.FailNextHandOver("X ディスプレイ :9 に接続できません");
     form.Guarded([&] { form.SetWallPaper(WriteBmp(PictureFolder() + "a.bmp", 8, 8, {1, 2, 3})); });
-    ASSERT_EQ(messages.Count(), 2);
-    const QStringList boxTexts = {QString::fromStdString(messages.messages[0].text),
-                                  QString::fromStdString(messages.messages[1].text)};
+    // And an imaging error: a picture that is no picture.
+    const std::string damaged = PictureFolder() + "damaged.jpg";
+    std::ofstream(damaged) << "no picture";
+    form.Guarded([&] { form.ShowPreview(damaged); });
+    ASSERT_EQ(messages.Count(), 3);
+    QStringList boxTexts;
+    for (const auto& message : messages.messages) boxTexts << QString::fromStdString(message.text);
 
     if (kEnglish) {
         EXPECT_EQ(JapaneseAmong(windowTexts), QStringList()) << windowTexts.join('\n').toStdString();
         EXPECT_EQ(JapaneseAmong(dialogTexts), QStringList());
-        EXPECT_EQ(boxTexts, QStringList({QString::fromStdString(ProgramFolder() + "gone.jpg does not exist!"),
-                                         "Cannot connect to the X display :9."}));
+        EXPECT_EQ(boxTexts.join('\n').toStdString(), ProgramFolder() +
+                                                         "gone.jpg does not exist!\n"
+                                                         "Cannot connect to the X display :9.\n"
+                                                         "Cannot read the JPEG file “" +
+                                                         damaged +
+                                                         "”: the file does not begin as this format does.");
     } else {
         EXPECT_GE(JapaneseAmong(windowTexts).size(), 30) << windowTexts.join('\n').toStdString();
         EXPECT_TRUE(windowTexts.contains("Kelvane のバージョン情報"));
         EXPECT_TRUE(dialogTexts.contains("開く"));
-        EXPECT_EQ(boxTexts,
-                  QStringList({QString::fromStdString(ProgramFolder() + "gone.jpg は存在しません！"),
-                               "X ディスプレイ :9 に接続できません."}));
+        EXPECT_EQ(boxTexts.join('\n').toStdString(),
+                  ProgramFolder() +
+                      "gone.jpg は存在しません！\n"
+                      "X ディスプレイ :9 に接続できません.\n"
+                      "JPEG ファイル「" +
+                      damaged + "」を読み込めません: ファイルの先頭がこの形式のものではありません.");
     }
 }
 
@@ -214,6 +222,10 @@ TEST_F(LanguageWindowTest, EveryEnglishTextFitsItsPlace) {
         const int advance = QFontMetrics(button->font()).horizontalAdvance(button->text());
         EXPECT_LE(advance, room(button)) << button->text().toStdString();
     }
+    // The notice under the window is one line across it.
+    EXPECT_LE(QFontMetrics(form.LbNoTrayNotice->font()).horizontalAdvance(form.LbNoTrayNotice->text()) +
+                  form.LbNoTrayNotice->indent(),
+              form.LbNoTrayNotice->width());
     // The labels grow with their text: they end before the next control begins.
     EXPECT_LE(form.LbNowTitle->geometry().right(), form.ComboBox1->geometry().left());
     EXPECT_LE(form.LbMin->geometry().right(), form.sbChangeWallPaper->geometry().left());

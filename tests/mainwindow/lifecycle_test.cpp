@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -131,6 +133,52 @@ TEST_F(LifecycleTest, WithoutANotificationAreaTheWindowIsOrdinaryUntilOneAppears
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(messages.messages.empty());
 }
+
+// The start at login (--in-tray): the window stays hidden while the icon is in a notification
+// area, also one that comes during the wait; without one it shows as an ordinary window after it.
+struct InTrayCase {
+    const char* name;
+    bool areaAtStart;
+    bool areaDuringWait;
+    bool shown;
+};
+
+class StartInTrayTest : public LifecycleTest, public ::testing::WithParamInterface<InTrayCase> {
+protected:
+    static void RunEventsFor(std::chrono::milliseconds span) {
+        QEventLoop loop;
+        QTimer::singleShot(span, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+TEST_P(StartInTrayTest, TheWindowShowsOnlyWhenNoAreaCameInTime) {
+    constexpr std::chrono::milliseconds kWait{2000};
+    const InTrayCase& c = GetParam();
+    notificationArea.SetHostPresent(c.areaAtStart);
+    auto& form = CreateForm();
+    form.StartInTray(kWait);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    if (c.areaDuringWait) {
+        notificationArea.SetHostPresent(true);
+        EXPECT_FALSE(form.isVisible());
+    }
+
+    RunEventsFor(kWait + std::chrono::milliseconds(500));
+    EXPECT_EQ(form.isVisible(), c.shown);
+    EXPECT_EQ(form.IsResident(), !c.shown);
+    EXPECT_EQ(form.windowFlags().testFlag(Qt::Tool), !c.shown);
+    const auto icon = static_cast<std::uint32_t>(form.TrayIcon1->IconID());
+    EXPECT_EQ(notificationArea.Shown(icon) != nullptr, !c.shown);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, StartInTrayTest,
+                         ::testing::Values(InTrayCase{"AreaAtStart", true, false, false},
+                                           InTrayCase{"AreaDuringTheWait", false, true, false},
+                                           InTrayCase{"NoArea", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, CloseAndMinimizeOnlyHideAndTheTrayMenuShowsAgain) {
     auto& form = CreateForm();

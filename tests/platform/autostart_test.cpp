@@ -45,7 +45,8 @@ TEST(Autostart, TheEntryLiesInTheUserConfigFolder) {
 }
 
 // A desktop's own launcher (GLib's, as GNOME, XFCE and others start autostart entries) runs the
-// entry's Exec line: the program must start whatever its folder is called.
+// entry's Exec line: the program must start, in the notification area, whatever its folder is
+// called.
 TEST(Autostart, ADesktopLauncherStartsTheProgramFromAnOddlyNamedFolder) {
     TempFolder temp;
     ScopedEnv config("XDG_CONFIG_HOME", temp.File("config").c_str());
@@ -56,7 +57,7 @@ TEST(Autostart, ADesktopLauncherStartsTheProgramFromAnOddlyNamedFolder) {
         const std::string program = temp.File(folder) + "/kelvane";
         const std::string marker = temp.File("started");
         fs::create_directories(temp.File(folder));
-        platformtest::WriteText(program, "#!/bin/sh\necho \"$0\" > '" + marker + "'\n");
+        platformtest::WriteText(program, "#!/bin/sh\necho \"$0\" \"$@\" > '" + marker + "'\n");
         ::chmod(program.c_str(), 0755);
         fs::remove(marker);
 
@@ -67,7 +68,7 @@ TEST(Autostart, ADesktopLauncherStartsTheProgramFromAnOddlyNamedFolder) {
         for (int i = 0; i < 100 && platformtest::ReadText(marker).empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        EXPECT_EQ(platformtest::ReadText(marker), program + "\n");
+        EXPECT_EQ(platformtest::ReadText(marker), program + " --in-tray\n");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "imaging/codecs/bmp_writer.h"
+#include "platform/desktop/lxde/lxde_desktop_items.h"
 #include "platform/desktop/wallpaper_styles.h"
 #include "scoped_env.h"
 #include "support/desktop_components.h"

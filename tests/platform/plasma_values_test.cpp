@@ -108,6 +108,12 @@ Image[de]=file:///not/this.png
     EXPECT_EQ(colourOnly->fillMode, std::nullopt);
     EXPECT_FALSE(platform::ShownPlasmaWallpaper("[Containments][2]\nplugin=org.kde.panel\n"));
     EXPECT_FALSE(platform::ShownPlasmaWallpaper(""));
+    // A containment number past any integer is no containment (it once ended the program).
+    const std::optional<platform::PlasmaWallpaper> past = platform::ShownPlasmaWallpaper(
+        "[Containments][99999999999999999999999]\nwallpaperplugin=org.kde.color\n"
+        "[Containments][3]\nwallpaperplugin=org.kde.image\n");
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->plugin, "org.kde.image");
 }
 
 }  // namespace

@@ -60,45 +60,6 @@ private:
     std::vector<std::uint8_t> row_;
 };
 
-// True when the compressed data after the first scan's header holds no marker but restart
-// markers up to the end-of-image marker. Any other marker there, data that ends with the file
-// (cut short: the rows without data must fail the decode), or a file whose segments do not lead
-// to a scan, is left to the decoder. Inside the data a 0xFF byte is followed by 0x00 (a stuffed 0xFF), by
-// further 0xFF (fill) or by a marker.
-bool OnlyRestartMarkersInTheData(const std::vector<std::uint8_t>& bytes) {
-    const auto isRestart = [](std::uint8_t code) { return code >= 0xD0 && code <= 0xD7; };
-    const std::size_t size = bytes.size();
-    std::size_t at = 2;  // after the start-of-image marker
-    for (;;) {
-        if (at + 1 >= size || bytes[at] != 0xFF) return false;
-        const std::uint8_t code = bytes[at + 1];
-        if (code == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (code == 0x01 || isRestart(code)) {  // markers without a length
-            at += 2;
-            continue;
-        }
-        if (at + 3 >= size) return false;
-        const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
-        if (length < 2) return false;
-        at += 2 + length;
-        if (code == 0xDA) break;  // start of scan: the data follows its header
-    }
-    while (at < size) {
-        const void* found = std::memchr(bytes.data() + at, 0xFF, size - at);
-        if (found == nullptr) return false;
-        at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data()) + 1;
-        while (at < size && bytes[at] == 0xFF) ++at;
-        if (at >= size) return false;
-        const std::uint8_t code = bytes[at++];
-        if (code == 0x00 || isRestart(code)) continue;
-        return code == 0xD9;
-    }
-    return false;
-}
-
 }  // namespace
 
 CroppedPicture ReadJpegFileCropped(const std::string& path, Size screen, DisplayMode mode) {
@@ -120,15 +81,12 @@ CroppedPicture ReadJpegFileCropped(const std::string& path, Size screen, Display
     for (int y = 0; y < area.size.height; ++y) {
         std::memcpy(picture.Row(y), decode.Read() + skipped, picture.RowBytes());
     }
-    // The rows below need no decoding when nothing there can fail the whole decode: damaged
-    // data is only a warning to libjpeg; what fails is a marker in the data, read at the end, or
-    // data that ends before the rows do.
-    if (OnlyRestartMarkersInTheData(ReadFileBytes(path))) {
-        decode.PassTo(loaded.height);
-    } else {
-        decode.PassTo(loaded.height - 1);
-        if (reader.RowsRead() < loaded.height) decode.Read();
-    }
+    // The rows below are passed over, not skipped: their data is still decoded (without being
+    // turned into pixels), so that what fails the whole decode there fails this one too: a marker
+    // in the data, or data that ends before the last row. The last row is read, since libjpeg
+    // skipping to the end reads nothing.
+    decode.PassTo(loaded.height - 1);
+    if (reader.RowsRead() < loaded.height) decode.Read();
     if (!reader.Finish()) {
         throw JpegError(reader, path);
     }

@@ -3,9 +3,9 @@
 // centred (or tiled from its top-left corner) without image-size correction, needs only about a
 // screen's worth of its rows and columns. The rows above are passed over without being converted
 // (libjpeg-turbo's scanline skipping), the columns outside are not decoded (its scanline
-// cropping), and the rows below are not decoded at all unless the data there holds a marker that
-// would make the whole decode fail. The bytes, and the errors, are those of ReadJpegFile followed
-// by CropToScreen.
+// cropping), and the rows below are passed over the same way, so that damage there (a marker in
+// the data, data that ends early) fails this decode as it fails the whole one. The bytes, and the
+// errors, are those of ReadJpegFile followed by CropToScreen.
 
 #include <string>
 

@@ -70,8 +70,8 @@ void EnableAutostart(const std::string& executablePath) {
                              "Comment=Resident desktop-wallpaper changer\n"
                              "Comment[ja]=デスクトップの壁紙を取り替える常駐プログラム\n"
                              "Exec=" +
-                             DesktopEntryExec(executablePath) + "\n" + "Icon=" + kApplicationId + "\n" +
-                             "Terminal=false\n";
+                             DesktopEntryExec(executablePath) + " --in-tray\n" + "Icon=" + kApplicationId +
+                             "\n" + "Terminal=false\n";
     std::error_code error;
     fs::create_directories(fs::path(entry).parent_path(), error);
     if (error || fileio::ReplaceFileAtomically(entry, text) != fileio::WriteStatus::kOk) {

@@ -16,8 +16,9 @@ public:
 
 std::string AutostartEntryPath();
 
-// Writes the entry so that it starts the given executable (an absolute path); the folder is
-// created when missing. Throws AutostartError.
+// Writes the entry so that it starts the given executable (an absolute path) with --in-tray: at
+// login the program comes up in the notification area without its window. The folder is created
+// when missing. Throws AutostartError.
 void EnableAutostart(const std::string& executablePath);
 
 // Removes the entry; nothing to do when there is none. Throws AutostartError.

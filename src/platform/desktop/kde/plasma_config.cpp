@@ -1,5 +1,6 @@
 #include "platform/desktop/kde/plasma_config.h"
 
+#include <charconv>
 #include <map>
 #include <sstream>
 
@@ -48,13 +49,15 @@ std::map<std::string, Group> Groups(const std::string& text) {
     return groups;
 }
 
-// "[Containments][12]" → 12; anything else → -1.
+// "[Containments][12]" → 12; anything else, also a number too large for a long, → -1.
 long ContainmentNumber(const std::string& header) {
     const std::string prefix = "[Containments][";
     if (header.compare(0, prefix.size(), prefix) != 0 || header.back() != ']') return -1;
     const std::string number = header.substr(prefix.size(), header.size() - prefix.size() - 1);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::stol(number);
+    long value = -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    return error == std::errc{} && end == number.data() + number.size() ? value : -1;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "fileio/read_file.h"
+#include "platform/desktop/lxde/lxde_desktop_items.h"
 #include "platform/desktop/session_screen_saver.h"
 #include "platform/desktop/wallpaper_styles.h"
 #include "platform/session/profile_integer.h"
@@ -13,12 +13,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kProgram = "pcmanfm";
-
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 DesktopFileManager::Settings Read(const std::string& settingsPath) {
     std::string text;  // a file that cannot be read holds no settings
@@ -36,30 +30,6 @@ std::string SettingsOrRunning(const std::string& settingsPath) {
 }
 
 }  // namespace
-
-DesktopFileManager::Settings ParseLxdeDesktopItems(const std::string& text) {
-    DesktopFileManager::Settings settings;
-    std::istringstream lines(text);
-    bool inGroup = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string trimmed = Trimmed(line);
-        if (trimmed.empty() || trimmed[0] == '#') continue;
-        if (trimmed[0] == '[') {
-            inGroup = trimmed == "[*]";
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inGroup || equals == std::string::npos) continue;
-        const std::string key = Trimmed(line.substr(0, equals));
-        // pcmanfm writes "key=value" with the value as it is, neither quoted nor escaped.
-        const std::string value = line.substr(equals + 1);
-        if (key == "wallpaper") settings.wallpaper = value;
-        if (key == "wallpaper_mode") settings.mode = value;
-        if (key == "desktop_bg") settings.colour = value;
-    }
-    return settings;
-}
 
 LxdeDesktop::LxdeDesktop(const std::string& settingsPath, const std::string& linkFolder)
     : manager_(kProgram, SettingsOrRunning(settingsPath), Read,

@@ -44,8 +44,4 @@ private:
     DesktopFileManager manager_;
 };
 
-// The values of group "*" of pcmanfm's desktop-items file, as pcmanfm wrote them (it neither quotes
-// nor escapes): the picture, the mode and the desktop colour; empty ones where the text has none.
-DesktopFileManager::Settings ParseLxdeDesktopItems(const std::string& text);
-
 }  // namespace platform

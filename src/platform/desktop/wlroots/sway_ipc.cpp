@@ -5,16 +5,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "platform/desktop/desktop_service.h"
+#include "platform/desktop/wlroots/sway_reply.h"
 
 namespace platform {
 namespace {
@@ -102,16 +99,7 @@ bool SwayIpc::Reachable() const {
 void SwayIpc::RunCommand(const std::string& command) const {
     const std::optional<std::string> reply = Exchange(socketPath_, kRunCommand, command);
     if (!reply) throw DesktopUnavailable("sway（" + socketPath_ + "）に接続できません");
-    // One result per command: {"success": true} or {"success": false, "error": "..."}.
-    const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(*reply)).array();
-    if (results.isEmpty()) throw DesktopUnavailable("sway の応答を読めません: " + *reply);
-    for (const QJsonValue& result : results) {
-        const QJsonObject object = result.toObject();
-        if (!object.value(QStringLiteral("success")).toBool()) {
-            throw DesktopUnavailable("sway が壁紙の変更を受け付けません: " +
-                                     object.value(QStringLiteral("error")).toString().toStdString());
-        }
-    }
+    CheckCommandReply(*reply);
 }
 
 }  // namespace platform
