@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(LaterHosts, NoNotificationArea,
 // --- the start at login -----------------------------------------------------------------------
 
 // `kelvane --in-tray`, as the autostart entry runs it: with a notification area the window stays
-// hidden, past the time the program waits for an area, and the icon's menu shows it; without one
-// the window shows as an ordinary window, so that the program can be reached.
+// hidden, past the time the program waits for an area and through a second such start, and the
+// icon's menu shows it; without one the window shows as an ordinary window, so that the program
+// can be reached.
 class StartInTray : public ::testing::TestWithParam<TrayHost> {};
 
 TEST_P(StartInTray, TheWindowShowsOnlyWithoutANotificationArea) {
@@ -238,6 +239,8 @@ TEST_P(StartInTray, TheWindowShowsOnlyWithoutANotificationArea) {
         ASSERT_TRUE(WaitUntil([&] { return !RegisteredItems(session).empty(); }))
             << "no item with the watcher";
     }
+    // A later start at login (a session that also restores the program) leaves the window hidden.
+    EXPECT_EQ(session.RunSecondCopy(), 0);
     const auto end = std::chrono::steady_clock::now() + app::kNotificationAreaWait + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < end) {
         ASSERT_TRUE(session.MainWindow().empty()) << "the window showed";
