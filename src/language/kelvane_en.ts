@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>ログイン時に自動起動するかどうかを設定します (on または off)。</source>
-        <translation>Start at login or not (on or off).</translation>
+        <translation>Whether to start at login (on or off).</translation>
     </message>
     <message>
         <source>デスクトップの壁紙を取り替える常駐プログラム。引数なしで起動すると通知領域に常駐します。</source>
@@ -576,7 +576,7 @@ The Kelvane developers</translation>
     </message>
     <message>
         <source>壁紙変更</source>
-        <translation>Change</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>前のファイル</source>

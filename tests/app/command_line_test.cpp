@@ -221,7 +221,7 @@ TEST(CommandLine, TheProgramSpeaksTheLocalesLanguage) {
          "Options:\n"
          "  -h, --help            Show this help.\n"
          "  -v, --version         Show the version.\n"
-         "  --autostart <on|off>  Start at login or not (on or off).\n",
+         "  --autostart <on|off>  Whether to start at login (on or off).\n",
          "kelvane: Unknown option: --bogus\n\nUsage: ",
          "kelvane: Cannot write the start-at-login entry: " + entry + "\n",
          "kelvane: There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set). Start Kelvane inside a "

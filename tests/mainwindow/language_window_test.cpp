@@ -119,7 +119,7 @@ TEST_F(LanguageWindowTest, EveryControlAndMenuShowsTheLocalesText) {
          },
          "モード|自動変更|手動変更", "Mode|Automatic|Manual"},
         {"LbMin, LbSec", [&] { return form.LbMin->text() + '|' + form.LbSec->text(); }, "分|秒", "min|sec"},
-        {"sbChangeWallPaper", [&] { return form.sbChangeWallPaper->text(); }, "壁紙変更", "Change"},
+        {"sbChangeWallPaper", [&] { return form.sbChangeWallPaper->text(); }, "壁紙変更", "Apply"},
         {"button tips",
          [&] {
              return QStringList{form.sbBefore->toolTip(),     form.sbAfter->toolTip(),
