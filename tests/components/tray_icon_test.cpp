@@ -21,12 +21,14 @@
 #include "components/tray_single_click.h"
 #include "components/window_messages.h"
 #include "qt_application.h"
+#include "support/poll.h"
 #include "tray_event_names.h"
 
 namespace components {
 namespace {
 
-constexpr int kDeadlineMs = 20000;  // generous: the machine is shared; no test relies on speed
+constexpr int kDeadlineMs =
+    testsupport::kComponentDeadline.count();  // generous: the machine is shared; no test relies on speed
 
 QIcon SolidIcon(Qt::GlobalColor color) {
     QPixmap pixmap(32, 32);

@@ -12,6 +12,7 @@
 #include "form_fixture.h"
 #include "platform/desktop/xfce/xfce_desktop.h"
 #include "support/desktop_session.h"
+#include "support/poll.h"
 
 namespace {
 
@@ -45,10 +46,11 @@ protected:
     bool TextIsRed() { return Form().LbNowTitle->palette().color(QPalette::WindowText) == QColor(Qt::red); }
 };
 
-bool ProcessEventsUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+bool ProcessEventsUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds timeout = testsupport::kComponentDeadline) {
+    const testsupport::Deadline deadline(timeout);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.Passed()) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         ::usleep(5000);
     }
@@ -62,7 +64,7 @@ TEST_F(XfceTrackingTest, AnotherProgramsXfconfChangeTurnsTheTitleRed) {
     WriteJpeg(picture, 40, 30, {10, 20, 30});
     auto& form = CreateForm();
     form.SetWallPaper(picture);
-    ProcessEventsUntil([] { return false; });
+    ProcessEventsUntil([] { return false; }, std::chrono::seconds(15));
     EXPECT_EQ(Title(), "現在の壁紙  " + ConvertedWallpaper());
     EXPECT_FALSE(TextIsRed()) << "the echoes of our own writes are no other program's change";
 

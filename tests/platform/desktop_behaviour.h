@@ -17,6 +17,7 @@
 
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/wallpaper_styles.h"
+#include "support/poll.h"
 
 namespace platformtest {
 
@@ -42,10 +43,11 @@ inline std::string CaseName(const testing::TestParamInfo<BackendCase>& info) { r
 
 class DesktopBehaviourTest : public testing::TestWithParam<BackendCase> {};
 
-inline bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+inline bool ProcessEventsUntil(const std::function<bool()>& done,
+                               std::chrono::milliseconds timeout = testsupport::kComponentDeadline) {
+    const testsupport::Deadline deadline(timeout);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.Passed()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -93,7 +95,8 @@ TEST_P(DesktopBehaviourTest, StylesHandOverReadBackRemovalAndOtherProgramsChange
 
     // Shown again, then changed by another process: a notice that reads the other picture.
     desktop->SetDeskWallpaper(pictures.ours);
-    ProcessEventsUntil([] { return false; }, 300);  // our own echoes, if any, come and go
+    ProcessEventsUntil([] { return false; },
+                       std::chrono::milliseconds(300));  // our own echoes, if any, come and go
     notices.clear();
     backend.changeFromOutside(*desktop, pictures.theirs);
     EXPECT_TRUE(ProcessEventsUntil([&] { return !notices.empty(); })) << "no notice arrived";

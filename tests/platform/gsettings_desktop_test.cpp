@@ -10,6 +10,7 @@
 
 #include "platform/desktop/desktop_colour_text.h"
 #include "scoped_env.h"
+#include "support/poll.h"
 #include "temp_folder.h"
 
 namespace {
@@ -91,9 +92,9 @@ void GSettingsDesktopTest::SetOutside(const std::string& key, const std::string&
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const testsupport::Deadline deadline;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.Passed()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ::usleep(5000);
     }

@@ -15,6 +15,7 @@
 #include "fileio/read_file.h"
 #include "platform/desktop/kde/plasma_config.h"
 #include "support/desktop_session.h"
+#include "support/poll.h"
 #include "support/screen_shot.h"
 
 namespace {
@@ -78,17 +79,15 @@ std::optional<platform::PlasmaWallpaper> InFile() { return platform::ShownPlasma
 
 // Waits (processing events) until the shell has saved a wallpaper that passes the check.
 bool WaitForFile(const std::function<bool(const platform::PlasmaWallpaper&)>& check) {
-    return platformtest::ProcessEventsUntil(
-        [&] {
-            const std::optional<platform::PlasmaWallpaper> shown = InFile();
-            return shown && check(*shown);
-        },
-        30000);
+    return platformtest::ProcessEventsUntil([&] {
+        const std::optional<platform::PlasmaWallpaper> shown = InFile();
+        return shown && check(*shown);
+    });
 }
 
 std::string WaitForScreen(int displayMode) {
     std::string mismatch;
-    for (int i = 0; i < 100; ++i) {
+    for (const testsupport::Deadline deadline; !deadline.Passed();) {
         mismatch = testsupport::QuadrantsShown(testsupport::ScreenShot(kPlasma->session->X().Display()),
                                                displayMode);
         if (mismatch.empty()) return mismatch;
@@ -148,7 +147,7 @@ TEST(KdeDesktop, AChangeThroughTheShellsScriptByAnotherProcessIsANotice) {
                   "var d = desktops()[0]; d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];"
                   " d.writeConfig('Image', 'file:///elsewhere/their.png'); d.writeConfig('FillMode', 1);")),
               0);
-    EXPECT_TRUE(platformtest::ProcessEventsUntil([&] { return notices > 0; }, 30000)) << "no notice arrived";
+    EXPECT_TRUE(platformtest::ProcessEventsUntil([&] { return notices > 0; })) << "no notice arrived";
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "/elsewhere/their.png");
     // Another program chose keep-aspect scaling: read back as scaled, which selects no display mode.
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 0);

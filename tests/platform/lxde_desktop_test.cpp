@@ -17,6 +17,7 @@
 #include "platform/desktop/wallpaper_styles.h"
 #include "scoped_env.h"
 #include "support/desktop_components.h"
+#include "support/poll.h"
 #include "support/screen_shot.h"
 #include "support/x_session.h"
 #include "temp_folder.h"
@@ -36,10 +37,10 @@ QCoreApplication& App() {
 }
 
 bool WaitFor(const std::function<bool()>& done,
-             std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+             std::chrono::milliseconds timeout = testsupport::kComponentDeadline) {
+    const testsupport::Deadline deadline(timeout);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.Passed()) return false;
         App().processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -111,7 +112,7 @@ protected:
     // Empty once the screen shows the quadrants as `displayMode` lays them out (it may take a moment).
     std::string ScreenShows(int displayMode) const {
         std::string difference;
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        for (const testsupport::Deadline deadline; !deadline.Passed();) {
             difference = testsupport::QuadrantsShown(testsupport::ScreenShot(x_.Display()), displayMode);
             if (difference.empty()) return "";
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -122,7 +123,7 @@ protected:
     // Empty once every probed point shows `colour`.
     std::string ScreenIsPlain(imaging::Rgb colour) const {
         std::string difference;
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        for (const testsupport::Deadline deadline; !deadline.Passed();) {
             const imaging::Bitmap shot = testsupport::ScreenShot(x_.Display());
             difference = shot.Empty() ? "no screen" : "";
             constexpr std::pair<int, int> kProbes[] = {{5, 5}, {320, 240}, {200, 100}, {634, 474}};

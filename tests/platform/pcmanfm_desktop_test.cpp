@@ -13,6 +13,7 @@
 #include "imaging/codecs/bmp_writer.h"
 #include "scoped_env.h"
 #include "support/desktop_components.h"
+#include "support/poll.h"
 #include "support/x_session.h"
 #include "temp_folder.h"
 
@@ -58,9 +59,9 @@ std::string Describe(const imaging::Rgb& c) {
 }
 
 bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const testsupport::Deadline deadline;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.Passed()) return false;
         App().processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -95,7 +96,7 @@ protected:
 
     std::string ScreenShows(const std::vector<Probe>& probes) {
         std::string difference = "no screenshot";
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        for (const testsupport::Deadline deadline; !deadline.Passed();) {
             const std::string shot = folder_.File("shot.png");
             if (x_.Run("import -window root '" + shot + "'") == 0) {
                 const QImage image(QString::fromStdString(shot));

@@ -14,6 +14,7 @@
 #include "imaging/codecs/bmp_writer.h"
 #include "scoped_env.h"
 #include "support/desktop_components.h"
+#include "support/poll.h"
 #include "temp_folder.h"
 
 namespace {
@@ -88,7 +89,7 @@ protected:
     // Waits until a screenshot shows every probe; the first difference otherwise.
     std::string ScreenShows(const std::vector<Probe>& probes) {
         std::string difference = "no screenshot";
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        for (const testsupport::Deadline deadline; !deadline.Passed();) {
             const std::string shot = folder_.File("shot.png");
             if (sway_.Screenshot(shot)) {
                 const QImage image(QString::fromStdString(shot));
@@ -136,9 +137,8 @@ protected:
                                folder_.File("config/kelvane/desktop.ini") + "'")
                                   .c_str()),
                   0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (notices == before && std::chrono::steady_clock::now() < deadline)
-            App().processEvents(QEventLoop::AllEvents, 20);
+        const testsupport::Deadline deadline;
+        while (notices == before && !deadline.Passed()) App().processEvents(QEventLoop::AllEvents, 20);
         EXPECT_GT(notices, before) << "another process's change raised no notice";
         EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "/a.bmp");
     }

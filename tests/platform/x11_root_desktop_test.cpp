@@ -18,6 +18,7 @@
 #include "imaging/resample/smooth_stretch.h"
 #include "platform/session/ini_file.h"
 #include "scoped_env.h"
+#include "support/poll.h"
 #include "support/x_session.h"
 #include "temp_folder.h"
 
@@ -46,9 +47,9 @@ QCoreApplication& App() {
 
 // Runs the event loop until `done` holds, for at most a few seconds (a bound, not a measurement).
 bool ProcessEventsUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const testsupport::Deadline deadline;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.Passed()) return false;
         App().processEvents(QEventLoop::AllEvents, 20);
         ::usleep(5000);
     }

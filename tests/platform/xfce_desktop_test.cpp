@@ -11,6 +11,7 @@
 #include "platform/desktop/x11/x11_root_desktop.h"
 #include "scoped_env.h"
 #include "support/desktop_session.h"
+#include "support/poll.h"
 #include "support/screen_shot.h"
 
 namespace {
@@ -57,10 +58,11 @@ std::string Query(const std::string& property) {
     return value;
 }
 
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+bool ProcessEventsUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds timeout = testsupport::kComponentDeadline) {
+    const testsupport::Deadline deadline(timeout);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.Passed()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ::usleep(5000);
     }
@@ -70,7 +72,7 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000
 // Waits until the screen shows the picture in that mode; the last mismatch when it never does.
 std::string WaitForScreen(int displayMode) {
     std::string mismatch;
-    for (int i = 0; i < 50; ++i) {
+    for (const testsupport::Deadline deadline; !deadline.Passed();) {
         mismatch = testsupport::QuadrantsShown(testsupport::ScreenShot(kSession->session->X().Display()),
                                                displayMode);
         if (mismatch.empty()) return mismatch;
@@ -108,7 +110,7 @@ TEST(XfceDesktop, CreatesTheBackdropOfTheConnectedMonitorAndShowsEachStyle) {
         EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), picture);
         EXPECT_EQ(WaitForScreen(c.displayMode), "");
         // The echoes of our own writes are no notices.
-        ProcessEventsUntil([] { return false; }, 300);
+        ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(300));
         EXPECT_EQ(notices, before + 1);
     }
 }

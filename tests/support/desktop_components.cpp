@@ -14,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "support/poll.h"
 #include "support/x_session.h"
 
 namespace testsupport {
@@ -107,7 +108,7 @@ SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height
     std::vector<std::string> argv = {"sway", "-c", config};
     if (::getuid() == 0) argv.insert(argv.begin(), {"unshare", "--user"});
     sway_ = SpawnProcess(argv, runtimeFolder_ + "/sway.log", runtimeFolder_);
-    for (int i = 0; i < 200 && sway_ > 0 && socket_.empty(); ++i) {
+    for (const testsupport::Deadline deadline; !deadline.Passed() && sway_ > 0 && socket_.empty();) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         socket_ = FindIn(runtimeFolder_, "sway-ipc.", ".sock");
     }

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/poll.h"
+
 namespace testsupport {
 namespace {
 
@@ -117,7 +119,7 @@ bool XSession::StartTrayHost() {
     if (trayer_ > 0) return true;
     trayer_ = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                      "32", "--transparent", "false", "--SetDockType", "true"});
-    if (trayer_ <= 0 || !WaitForTraySelection(20000)) {
+    if (trayer_ <= 0 || !WaitForTraySelection(testsupport::kComponentDeadline.count())) {
         StopTrayHost();
         return false;
     }
@@ -132,7 +134,7 @@ void XSession::StopTrayHost() {
 bool XSession::StartWindowManager(const std::string& program) {
     windowManager_ = Spawn({program});
     if (windowManager_ <= 0) return false;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + testsupport::kComponentDeadline;
     while (Clock::now() < deadline) {
         if (Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
             std::string::npos)
