@@ -28,7 +28,7 @@ namespace components {
 namespace {
 
 constexpr int kDeadlineMs =
-    testsupport::kComponentDeadline.count();  // generous: the machine is shared; no test relies on speed
+    testsupport::kComponentDeadlineMs;  // generous: the machine is shared; no test relies on speed
 
 QIcon SolidIcon(Qt::GlobalColor color) {
     QPixmap pixmap(32, 32);

@@ -196,8 +196,7 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
                                          const char* step) {
         SCOPED_TRACE(step);
         std::string box;
-        ASSERT_TRUE(WaitUntil([&] { return !(box = session.MessageBox()).empty(); }, 10000))
-            << "no error box";
+        ASSERT_TRUE(WaitUntil([&] { return !(box = session.MessageBox()).empty(); })) << "no error box";
         const std::string text = session.MessageBoxText(box);
         EXPECT_NE(text.find(path), std::string::npos) << text;
         EXPECT_NE(text.find(reason), std::string::npos) << text;

@@ -437,7 +437,7 @@ std::string ProgramSession::MessageBoxText(const std::string& box) const {
     x_.Run("xdotool windowfocus --sync " + box + " mousemove --window " + box +
            " 100 18 click 1 key ctrl+a ctrl+c");
     std::string text;
-    WaitUntil([&] { return !(text = ClipboardText()).empty(); }, 5000);
+    WaitUntil([&] { return !(text = ClipboardText()).empty(); });
     return text;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "imaging/bitmap.h"
+#include "support/poll.h"
 #include "support/x_session.h"
 
 namespace testsupport {
@@ -31,7 +32,7 @@ namespace testsupport {
 enum class TrayHost { NoHost, Trayer, XfcePanel, LxqtPanel };
 
 // Runs `condition` until it holds or `timeoutMs` have passed; true when it held.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kComponentDeadlineMs);
 
 // One _NET_WM_PING of PingUntil: when it was sent and when its answer came, in milliseconds from
 // the first; no answer when none came before the end.
@@ -88,14 +89,14 @@ public:
     // Starts the program and returns at once.
     void Launch();
     // Starts another copy and waits for it to end; its exit status, or -1 when it did not end.
-    int RunSecondCopy(int timeoutMs = 20000);
+    int RunSecondCopy(int timeoutMs = kComponentDeadlineMs);
     // Starts `copies` copies at the same moment and waits until all but one have ended; the number
     // that still run then (the one left becomes the session's program; more than one are stopped),
     // or -1 when a copy ended with a status other than 0.
-    int StartCopiesAtOnce(int copies, int timeoutMs = 30000);
+    int StartCopiesAtOnce(int copies, int timeoutMs = kComponentDeadlineMs);
     bool Running();
     // Waits for the program to end; its exit status, or -1 when it still runs.
-    int WaitForExit(int timeoutMs = 20000);
+    int WaitForExit(int timeoutMs = kComponentDeadlineMs);
 
     // The main window's X id as xdotool prints it ("" when there is none).
     std::string MainWindow() const;
@@ -108,7 +109,7 @@ public:
     void ClickInWindow(const std::string& window, int x, int y, int button = 1) const;
     // Sends the window a _NET_WM_PING and waits for the program's answer: the program has then
     // handled the X input sent before (a click, a key). False when no answer came.
-    bool WaitForInputHandled(const std::string& window, int timeoutMs = 10000) const;
+    bool WaitForInputHandled(const std::string& window, int timeoutMs = kComponentDeadlineMs) const;
     // Pings the window one ping at a time, the next as soon as the last is answered, until `ended`
     // holds (looked at about every 5 ms) or `timeoutMs` have passed.
     std::vector<PingRecord> PingUntil(const std::string& window, const std::function<bool()>& ended,

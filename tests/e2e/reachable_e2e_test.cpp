@@ -369,8 +369,7 @@ TEST_P(UnderAWindowManager, TheWindowKeepsItsPlaceFromEndToStart) {
         SCOPED_TRACE(start);
         ASSERT_TRUE(session.Start());
         const std::string window = session.MainWindow();
-        EXPECT_TRUE(
-            WaitUntil([&] { return OwnAreaOrigin(session, window) == std::make_pair(100, 80); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return OwnAreaOrigin(session, window) == std::make_pair(100, 80); }))
             << OwnAreaOrigin(session, window).first << "," << OwnAreaOrigin(session, window).second;
         session.Signal(SIGTERM);
         ASSERT_EQ(session.WaitForExit(), 0);
@@ -390,7 +389,7 @@ TEST_P(UnderAWindowManager, TheWindowKeepsItsPlaceFromEndToStart) {
     EXPECT_EQ(SavedPlace(session), moved);
     ASSERT_TRUE(session.Start());
     const std::string again = session.MainWindow();
-    EXPECT_TRUE(WaitUntil([&] { return OwnAreaOrigin(session, again) == moved; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return OwnAreaOrigin(session, again) == moved; }))
         << OwnAreaOrigin(session, again).first << "," << OwnAreaOrigin(session, again).second;
 }
 

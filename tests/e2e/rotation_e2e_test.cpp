@@ -59,7 +59,7 @@ std::string ClipboardText(const std::string& displayName) {
 
     XEvent event;
     const bool answered =
-        WaitUntil([&] { return XCheckTypedWindowEvent(x, requestor, SelectionNotify, &event); }, 5000);
+        WaitUntil([&] { return XCheckTypedWindowEvent(x, requestor, SelectionNotify, &event); });
     std::string text;
     if (answered && event.xselection.property != None) {
         Atom type = None;

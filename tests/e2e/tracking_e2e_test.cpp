@@ -101,8 +101,7 @@ protected:
     void ApplyOwnPicture() {
         session.ClickInWindow(window, kChangeButtonX, kChangeButtonY);
         ASSERT_TRUE(TitleBecomes("現在の壁紙  " + session.ConvertedWallpaper()));
-        EXPECT_TRUE(WaitUntil([&] { return !MarkerIsRed(session, window, Shot()); }, 5000))
-            << "red marker stays";
+        EXPECT_TRUE(WaitUntil([&] { return !MarkerIsRed(session, window, Shot()); })) << "red marker stays";
     }
 
     bool TitleBecomes(const std::string& title) {
@@ -123,7 +122,7 @@ TEST_F(TrackingEndToEnd, AnotherProgramWritingTheDesktopsValuesIsNamedInTheTitle
     const std::string other = elsewhere.path().toStdString() + "/other.bmp";
     session.WriteDesktopStore("[Desktop]\nTileWallpaper=0\nWallpaperStyle=2\nWallpaper=" + other + "\n");
     ASSERT_TRUE(TitleBecomes(other + kChangedByOther));
-    EXPECT_TRUE(WaitUntil([&] { return MarkerIsRed(session, window, Shot()); }, 5000)) << "no red marker";
+    EXPECT_TRUE(WaitUntil([&] { return MarkerIsRed(session, window, Shot()); })) << "no red marker";
 
     ApplyOwnPicture();  // our next change takes the warning away again
 }
@@ -134,7 +133,7 @@ TEST_F(TrackingEndToEnd, AnotherClientSettingARootPixmapIsNamedInTheTitle) {
     ASSERT_TRUE(other.SetSolid(0x00FF00));
     // While another program's pixmap is on the root, the desktop names no file of ours.
     ASSERT_TRUE(TitleBecomes(kChangedByOther));
-    EXPECT_TRUE(WaitUntil([&] { return MarkerIsRed(session, window, Shot()); }, 5000)) << "no red marker";
+    EXPECT_TRUE(WaitUntil([&] { return MarkerIsRed(session, window, Shot()); })) << "no red marker";
 }
 
 }  // namespace

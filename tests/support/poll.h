@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-inline constexpr std::chrono::milliseconds kComponentDeadline{30000};
+inline constexpr int kComponentDeadlineMs = 30000;
+inline constexpr std::chrono::milliseconds kComponentDeadline{kComponentDeadlineMs};
 
 class Deadline {
 public:

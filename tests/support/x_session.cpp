@@ -119,7 +119,7 @@ bool XSession::StartTrayHost() {
     if (trayer_ > 0) return true;
     trayer_ = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                      "32", "--transparent", "false", "--SetDockType", "true"});
-    if (trayer_ <= 0 || !WaitForTraySelection(testsupport::kComponentDeadline.count())) {
+    if (trayer_ <= 0 || !WaitForTraySelection(kComponentDeadlineMs)) {
         StopTrayHost();
         return false;
     }
