@@ -635,5 +635,9 @@ The Kelvane developers</translation>
         <comment>the tray icon&apos;s tip</comment>
         <translation>Wallpaper changer</translation>
     </message>
+    <message>
+        <source>入力側のビットマップが割り当てられていません</source>
+        <translation>The input bitmap is not assigned</translation>
+    </message>
 </context>
 </TS>

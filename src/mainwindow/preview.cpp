@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "components/file_list_box_ex.h"
@@ -40,7 +41,10 @@ imaging::RenderSettings TWallPaperForm::CurrentRenderSettings() {
     settings.gapFill = GapFillActive();
     settings.background = &BackBitmap;
     settings.onEmptyTile = [this] {
-        env_.messages.Show(imaging::kTileBitmapCaption, imaging::kTileBitmapEmptyText,
+        static_assert(std::string_view(imaging::kTileBitmapEmptyText) ==
+                      "入力側のビットマップが割り当てられていません");
+        env_.messages.Show(imaging::kTileBitmapCaption,
+                           tr("入力側のビットマップが割り当てられていません").toStdString(),
                            platform::MessageKind::Error);
     };
     return settings;

@@ -245,7 +245,8 @@ void WriteWhitePng(const std::string& path, std::uint32_t side) {
         file << bigEndian(static_cast<std::uint32_t>(data.size())) << type;
         file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
         uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-        crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+        // zlib takes a null buffer as a request for the initial value: IEND's empty data is skipped.
+        if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
         file << bigEndian(static_cast<std::uint32_t>(crc));
     };
     file << "\x89PNG\r\n\x1a\n";
