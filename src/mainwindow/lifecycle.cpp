@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMoveEvent>
-#include <QSpinBox>
 #include <QTabWidget>
-#include <QToolButton>
 #include <exception>
 #include <iostream>
 
@@ -15,7 +13,6 @@
 #include "language/outside_messages.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/preview_prefetch.h"
-#include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/session/message_sink.h"
@@ -46,10 +43,7 @@ void TWallPaperForm::FormCreate() {
     FWinDir = env_.windowsDirectory;
     LoadSettings();
 
-    const int mode = rgAutoChange->ItemIndex();
-    sbChangeWallPaper->setEnabled(mode == 1);
-    SpnEdSec->setEnabled(mode == 0);
-    SpnEdMin->setEnabled(mode == 0);
+    ApplyModeEnabling();
     ApplyImageSizeEnabling();
     ApplyBlankEnabling();
 

@@ -19,8 +19,6 @@ namespace mainwindow {
 
 namespace {
 
-constexpr int kManualMode = 1;
-
 QDateTime LocalTime(std::chrono::system_clock::time_point now) {
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
     return QDateTime::fromMSecsSinceEpoch(sinceEpoch.count());
@@ -34,7 +32,7 @@ std::uint32_t TimeOfDaySeed(std::chrono::system_clock::time_point now) {
 }  // namespace
 
 void TWallPaperForm::Timer1Timer() {
-    if (rgAutoChange->ItemIndex() == kManualMode) return;  // -1 (no mode chosen) ticks as automatic
+    if (rgAutoChange->ItemIndex() == ManualMode) return;  // -1 (no mode chosen) ticks as automatic
     // Nothing can change the wallpaper here, as the start-up said once: no report at every tick.
     if (!env_.desktop.UnservedReason().empty()) return;
     const int count = FileListBoxEx1->Count();
@@ -81,11 +79,13 @@ void TWallPaperForm::SpnEdMinChange() { SetTimerInterval(); }
 
 void TWallPaperForm::SpnEdSecChange() { SetTimerInterval(); }
 
-void TWallPaperForm::rgAutoChangeClick() {
+void TWallPaperForm::rgAutoChangeClick() { ApplyModeEnabling(); }
+
+void TWallPaperForm::ApplyModeEnabling() {
     const int mode = rgAutoChange->ItemIndex();
-    sbChangeWallPaper->setEnabled(mode == kManualMode);
-    SpnEdSec->setEnabled(mode == 0);
-    SpnEdMin->setEnabled(mode == 0);
+    sbChangeWallPaper->setEnabled(mode == ManualMode);
+    SpnEdSec->setEnabled(mode == AutomaticMode);
+    SpnEdMin->setEnabled(mode == AutomaticMode);
 }
 
 void TWallPaperForm::SetTimerInterval() {

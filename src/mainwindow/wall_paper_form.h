@@ -210,6 +210,11 @@ public:
     void SpnEdMinChange();
     void SpnEdSecChange();
     void rgAutoChangeClick();
+    // rgAutoChange's items. The button applies in manual mode; the interval fields take input in
+    // automatic mode; with no mode chosen (-1) neither does, and the timer ticks as automatic.
+    static constexpr int AutomaticMode = 0;
+    static constexpr int ManualMode = 1;
+    void ApplyModeEnabling();
     void SetTimerInterval();  // (minutes x 60 + seconds) x 1000, at least MinChangeInterval
     std::string ChangeLogLine(const std::string& path) const;
 
