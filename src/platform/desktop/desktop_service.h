@@ -55,9 +55,10 @@ public:
 };
 
 // Chooses among the backends this build has (kelvane_desktop): KELVANE_DESKTOP (x11, gnome, kde, …)
-// when set, else detected from the session (XDG_CURRENT_DESKTOP, then any X display); memory when
-// nothing else is there. Throws DesktopUnavailable when KELVANE_DESKTOP names a backend that this
-// build lacks or that cannot run here.
+// when set, else detected from the session (XDG_CURRENT_DESKTOP, then any X display); when nothing
+// can serve the session, an unserved desktop whose every change fails with the reason. Throws
+// DesktopUnavailable when KELVANE_DESKTOP names a backend that this build lacks or that cannot run
+// here.
 std::unique_ptr<DesktopService> CreateDesktopService();
 
 }  // namespace platform
