@@ -37,8 +37,10 @@ public:
     virtual void BroadcastChange() = 0;
     // Registers a listener for every change notice, ours and other programs'.
     virtual void Subscribe(Listener listener) = 0;
-    // True while a screen saver runs.
-    virtual bool ScreenSaverRunning() = 0;
+    // True while a screen saver runs. By default the session bus's answer (the freedesktop
+    // service, then GNOME's), and no screen saver where none answers; a backend with a better
+    // source of its own says so.
+    virtual bool ScreenSaverRunning();
     // The colour around a centred picture and behind the preview.
     virtual imaging::Rgb DesktopColour() = 0;
     // Why no change can succeed in this session, in the words shown to the user; empty while a

@@ -10,7 +10,6 @@
 
 #include "fileio/read_file.h"
 #include "platform/desktop/kde/plasma_script.h"
-#include "platform/desktop/session_screen_saver.h"
 #include "platform/desktop/wallpaper_styles.h"
 #include "platform/session/config_home.h"
 
@@ -128,10 +127,6 @@ void KdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
 void KdeDesktop::BroadcastChange() { listeners_.Notify(); }
 
 void KdeDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
-
-bool KdeDesktop::ScreenSaverRunning() {
-    return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
-}
 
 imaging::Rgb KdeDesktop::DesktopColour() {
     const std::optional<PlasmaWallpaper> shown = FromFile();

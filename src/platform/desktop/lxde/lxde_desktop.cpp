@@ -5,7 +5,6 @@
 
 #include "fileio/read_file.h"
 #include "platform/desktop/lxde/lxde_desktop_items.h"
-#include "platform/desktop/session_screen_saver.h"
 #include "platform/desktop/wallpaper_styles.h"
 #include "platform/session/profile_integer.h"
 
@@ -87,10 +86,6 @@ void LxdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
 void LxdeDesktop::BroadcastChange() { manager_.Notify(); }
 
 void LxdeDesktop::Subscribe(Listener listener) { manager_.Subscribe(std::move(listener)); }
-
-bool LxdeDesktop::ScreenSaverRunning() {
-    return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
-}
 
 imaging::Rgb LxdeDesktop::DesktopColour() { return manager_.Colour(); }
 

@@ -32,7 +32,6 @@ public:
     void SetDeskWallpaper(const std::string& bmpPath) override;
     void BroadcastChange() override;
     void Subscribe(Listener listener) override;
-    bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
     const std::string& SettingsPath() const { return manager_.SettingsPath(); }

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "imaging/codecs/bmp_writer.h"
-#include "platform/desktop/session_screen_saver.h"
 #include "platform/desktop/wallpaper_styles.h"
 
 namespace platform {
@@ -110,10 +109,6 @@ void PcmanfmDesktop::Hand(const std::string& picture, const std::string& mode) {
 void PcmanfmDesktop::BroadcastChange() { manager_.Notify(); }
 
 void PcmanfmDesktop::Subscribe(Listener listener) { manager_.Subscribe(std::move(listener)); }
-
-bool PcmanfmDesktop::ScreenSaverRunning() {
-    return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
-}
 
 imaging::Rgb PcmanfmDesktop::DesktopColour() { return manager_.Colour(); }
 

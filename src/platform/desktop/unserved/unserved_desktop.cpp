@@ -1,7 +1,5 @@
 #include "platform/desktop/unserved/unserved_desktop.h"
 
-#include "platform/desktop/session_screen_saver.h"
-
 namespace platform {
 
 UnservedDesktop::UnservedDesktop(std::string reason) : reason_(std::move(reason)) {}
@@ -22,10 +20,6 @@ int UnservedDesktop::ReadDesktopInteger(const std::string&) { return -1; }
 
 // Nothing here ever changes the wallpaper, so there is nothing to hear.
 void UnservedDesktop::Subscribe(Listener) {}
-
-bool UnservedDesktop::ScreenSaverRunning() {
-    return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
-}
 
 imaging::Rgb UnservedDesktop::DesktopColour() { return kDefaultDesktopColour; }
 

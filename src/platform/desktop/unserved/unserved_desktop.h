@@ -26,7 +26,6 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void Subscribe(Listener listener) override;
-    bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
 private:

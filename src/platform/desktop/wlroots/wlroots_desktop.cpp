@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/desktop/session_screen_saver.h"
 #include "platform/desktop/wallpaper_styles.h"
 #include "platform/session/runtime_folder.h"
 
@@ -103,10 +102,6 @@ void WlrootsDesktop::Show(const std::string& bmpPath) {
 void WlrootsDesktop::BroadcastChange() { listeners_.Notify(); }
 
 void WlrootsDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
-
-bool WlrootsDesktop::ScreenSaverRunning() {
-    return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
-}
 
 // The compositor names no desktop colour; the classic one is used around a centred picture.
 imaging::Rgb WlrootsDesktop::DesktopColour() { return kDefaultDesktopColour; }

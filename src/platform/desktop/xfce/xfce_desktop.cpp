@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <stdexcept>
 
-#include "platform/desktop/session_screen_saver.h"
 #include "platform/desktop/wallpaper_styles.h"
 
 namespace platform {
@@ -146,10 +145,6 @@ void XfceDesktop::SetDeskWallpaper(const std::string& bmpPath) {
 void XfceDesktop::BroadcastChange() { listeners_.Notify(); }
 
 void XfceDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
-
-bool XfceDesktop::ScreenSaverRunning() {
-    return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
-}
 
 imaging::Rgb XfceDesktop::DesktopColour() {
     const QVariantMap backdrops = Backdrops();

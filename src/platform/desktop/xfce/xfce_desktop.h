@@ -34,7 +34,6 @@ public:
     void SetDeskWallpaper(const std::string& bmpPath) override;
     void BroadcastChange() override;
     void Subscribe(Listener listener) override;
-    bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
 private slots:
