@@ -164,6 +164,9 @@ TEST(IniFileWrite, ChangesOnlyTheOneEntry) {
          Utf16(u"\uFEFF[A]\r\nx=1\r\ny=花\r\n", false)},
         {"stays big-endian UTF-16", Utf16(u"\uFEFF[A]\nx=1\n", true), "B", "y", "2",
          Utf16(u"\uFEFF[A]\nx=1\n\n[B]\ny=2\n", true)},
+        // Taken as bytes, the write made the file clean UTF-16 and so unreadable the next time.
+        {"damaged UTF-16 stays UTF-16", Utf16(u"\uFEFF[A]\nx=1\n", true) + "\x01", "A", "y", "2",
+         Utf16(u"\uFEFF[A]\nx=1\ny=2\n\uFFFD", true)},
     };
     TempFolder folder;
     for (const WriteCase& c : cases) {
@@ -196,7 +199,8 @@ TEST(IniFileEdit, GivesTheBytesOfTheWritesOneByOneInOneReplacement) {
                                   "[A]\r\nx=1\r\n",
                                   "\xEF\xBB\xBF[File]\nCount=0",
                                   "[Option]\n[File]\n1=old\n[option]\nMinute=9\n\n\n",
-                                  Utf16(u"\uFEFF[File]\r\nCount=0\r\n", false)};
+                                  Utf16(u"\uFEFF[File]\r\nCount=0\r\n", false),
+                                  "\xFE\xFF]\n[a]\xFF\x05=1\n\x02"};  // damaged UTF-16
     TempFolder folder;
     const std::string oneByOne = folder.File("one-by-one.ini");
     const std::string atOnce = folder.File("at-once.ini");

@@ -1,7 +1,6 @@
 #include "platform/session/profile_encoding.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace platform {
 namespace {
@@ -76,9 +75,9 @@ char32_t NextUtf8(std::string_view text, std::size_t& at) {
     return c;
 }
 
-// Nothing when the bytes are no clean UTF-16 (an odd byte at the end, half of a surrogate pair).
-std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    if (bytes.size() % 2 != 0) return std::nullopt;
+// A unit that is half of a surrogate pair, or an odd byte at the end, becomes U+FFFD: whatever a
+// write adds to such a file, it is read the same way afterwards.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     std::string text;
     text.reserve(bytes.size());
     const std::size_t units = bytes.size() / 2;
@@ -94,11 +93,12 @@ std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
             AppendUtf8(text, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            return std::nullopt;
+            AppendUtf8(text, kReplacement);
         } else {
             AppendUtf8(text, u);
         }
     }
+    if (bytes.size() % 2 != 0) AppendUtf8(text, kReplacement);
     return text;
 }
 
@@ -122,9 +122,8 @@ std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
 
 ProfileBytesAsText DecodeProfileBytes(std::string bytes) {
     for (const bool bigEndian : {false, true}) {
-        if (!bytes.starts_with(bigEndian ? "\xFE\xFF" : "\xFF\xFE")) continue;
-        if (auto text = Utf16ToUtf8(bytes, bigEndian))
-            return {std::move(*text),
+        if (bytes.starts_with(bigEndian ? "\xFE\xFF" : "\xFF\xFE"))
+            return {Utf16ToUtf8(bytes, bigEndian),
                     bigEndian ? ProfileEncoding::kUtf16BigEndian : ProfileEncoding::kUtf16LittleEndian};
     }
     return {std::move(bytes), ProfileEncoding::kUtf8};

@@ -1,10 +1,11 @@
 #pragma once
 // The bytes of a profile file and the UTF-8 text that the profile rules work on. A file is UTF-8
-// unless it starts with a UTF-16 byte-order mark (as some editors save) and is clean UTF-16: then
-// it is decoded for reading (the mark becomes U+FEFF at the start of the text) and encoded back the
-// same way, mark included, when it is written, byte for byte where nothing changed. A damaged
-// UTF-16 file is taken as bytes, as before, so that no save rewrites what could not be read.
-// Bytes written into a UTF-16 file that are no UTF-8 become U+FFFD.
+// unless it starts with a UTF-16 byte-order mark (as some editors save): then it is decoded for
+// reading (the mark becomes U+FEFF at the start of the text) and encoded back the same way, mark
+// included, when it is written, byte for byte where nothing changed. In a damaged UTF-16 file (half
+// a surrogate pair, an odd byte at the end) each broken unit reads as U+FFFD and is written back as
+// one: the mark alone decides, so a write can never turn the file into another encoding and hide
+// what it wrote. Bytes written into a UTF-16 file that are no UTF-8 become U+FFFD.
 
 #include <string>
 #include <string_view>
