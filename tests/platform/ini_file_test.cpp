@@ -200,7 +200,8 @@ TEST(IniFileEdit, GivesTheBytesOfTheWritesOneByOneInOneReplacement) {
                                   "\xEF\xBB\xBF[File]\nCount=0",
                                   "[Option]\n[File]\n1=old\n[option]\nMinute=9\n\n\n",
                                   Utf16(u"\uFEFF[File]\r\nCount=0\r\n", false),
-                                  "\xFE\xFF]\n[a]\xFF\x05=1\n\x02"};  // damaged UTF-16
+                                  "\xFE\xFF]\n[a]\xFF\x05=1\n\x02",  // damaged UTF-16
+                                  "\r"};  // one line, no break: the first write makes it a CRLF
     TempFolder folder;
     const std::string oneByOne = folder.File("one-by-one.ini");
     const std::string atOnce = folder.File("at-once.ini");
@@ -222,6 +223,35 @@ TEST(IniFileEdit, GivesTheBytesOfTheWritesOneByOneInOneReplacement) {
         edit.Save();
         EXPECT_EQ(ReadText(atOnce), ReadText(oneByOne));
     }
+}
+
+// An edit without writes leaves the file alone, even one whose broken UTF-16 a save would mend.
+TEST(IniFileEdit, WithoutWritesLeavesTheFileByteForByte) {
+    TempFolder folder;
+    const std::string path = folder.File("s.ini");
+    const std::string damaged = "\xFF\xFEorp=42\n[File]\nCount=1\n0=/p/a.jpg\n";
+    WriteText(path, damaged);
+    IniFileEdit(path).Save();
+    EXPECT_EQ(ReadText(path), damaged);
+}
+
+// Bytes that are no UTF-8 reach a UTF-16 file as U+FFFD; two writes to such a name, at once or one
+// by one, meet in the same section.
+TEST(IniFileEdit, NamesThatAreNoUtf8MeetInAUtf16FileAsTheyWillReadBack) {
+    TempFolder folder;
+    const std::string oneByOne = folder.File("one.ini");
+    const std::string atOnce = folder.File("all.ini");
+    WriteText(oneByOne, Utf16(u"\uFEFF[A]\nx=1\n", false));
+    WriteText(atOnce, Utf16(u"\uFEFF[A]\nx=1\n", false));
+    IniFile ini(oneByOne);
+    IniFileEdit edit(atOnce);
+    for (const char* value : {"1", "2"}) {
+        ini.WriteString("B\xC0", "k\xAB", value);
+        edit.WriteString("B\xC0", "k\xAB", value);
+    }
+    edit.Save();
+    EXPECT_EQ(ReadText(atOnce), Utf16(u"\uFEFF[A]\nx=1\n\n[B\uFFFD]\nk\uFFFD=2\n", false));
+    EXPECT_EQ(ReadText(oneByOne), ReadText(atOnce));
 }
 
 // A value with a line break stops the whole edit before anything reaches the file.

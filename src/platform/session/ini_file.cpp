@@ -112,7 +112,10 @@ void IniFileEdit::WriteString(const std::string& section, const std::string& key
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
         throw IniWriteError(FullPath(path_) + " に書き込めません（改行を含む値は書けません: " + key + "）");
     }
-    text_->Set(section, key, value);
+    // Written as the file will give it back, so that many writes at once and one by one agree.
+    text_->Set(StorableText(section, encoding_), StorableText(key, encoding_),
+               StorableText(value, encoding_));
+    written_ = true;
 }
 
 void IniFileEdit::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -126,6 +129,7 @@ void IniFileEdit::WriteBool(const std::string& section, const std::string& key, 
 std::string IniFileEdit::Text() const { return EncodeProfileText(text_->Text(), encoding_); }
 
 void IniFileEdit::Save() {
+    if (!written_) return;
     if (fileio::ReplaceFileAtomically(path_, Text()) != fileio::WriteStatus::kOk)
         throw IniWriteError(FullPath(path_) + " に書き込めません");
 }

@@ -91,12 +91,15 @@ public:
     // The bytes the file will hold.
     std::string Text() const;
     // Replaces the file with Text(); throws IniWriteError when the system refuses, leaving the old file.
+    // Without a write it leaves the file alone: a damaged UTF-16 file would otherwise come back
+    // with its broken units made whole, as the same no writes one by one never do.
     void Save();
 
 private:
     std::string path_;
     std::unique_ptr<ProfileText> text_;
     ProfileEncoding encoding_;
+    bool written_ = false;
 };
 
 }  // namespace platform

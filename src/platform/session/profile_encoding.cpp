@@ -145,6 +145,17 @@ std::string EncodeProfileText(std::string text, ProfileEncoding encoding) {
 
 namespace platform {
 
+std::string StorableText(std::string text, ProfileEncoding encoding) {
+    if (encoding == ProfileEncoding::kUtf8 || IsValidUtf8(text)) return text;
+    std::string storable;
+    storable.reserve(text.size() + 8);
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = NextUtf8(text, at);
+        AppendUtf8(storable, c == kInvalid ? kReplacement : c);
+    }
+    return storable;
+}
+
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();)
         if (NextUtf8(text, at) == kInvalid) return false;

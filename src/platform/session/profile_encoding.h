@@ -22,6 +22,10 @@ struct ProfileBytesAsText {
 ProfileBytesAsText DecodeProfileBytes(std::string bytes);
 std::string EncodeProfileText(std::string text, ProfileEncoding encoding);
 
+// `text` as a file of `encoding` will give it back: in a UTF-16 file each byte that starts no
+// valid UTF-8 sequence becomes U+FFFD, as it will once written and read again.
+std::string StorableText(std::string text, ProfileEncoding encoding);
+
 // True when the bytes are well-formed UTF-8 (no overlong form, surrogate or value past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 

@@ -73,6 +73,9 @@ ProfileText::ProfileText(std::string_view content) {
         breakSeen = true;
         start = end + 1;
     }
+    // A file of one line that ends in a carriage return: the break added after it makes a CRLF,
+    // which the next reading takes as the file's break, so new lines take it from the start.
+    if (!breakSeen && !lines_.empty() && lines_.back().text.ends_with('\r')) lineBreak_ = "\r\n";
     Index();
 }
 
