@@ -12,6 +12,7 @@
 #include "imaging/codecs/heif_decoder.h"
 #include "imaging/codecs/jpeg_decoder.h"
 #include "imaging/codecs/jxl_decoder.h"
+#include "imaging/codecs/picture_size.h"
 #include "imaging/codecs/png_decoder.h"
 #include "imaging/codecs/row_decoder.h"
 #include "imaging/codecs/tiff_decoder.h"
@@ -107,6 +108,11 @@ StretchedPicture StretchWhole(Bitmap picture, const std::function<Size(Size)>& t
 }  // namespace
 
 PictureFormat PictureFormatOf(const std::string& path) { return Identify(path, kSignatureBytes).format; }
+
+Size ReadPictureSize(const std::string& path) {
+    const Identified identified = Identify(path, kHeadBytes);
+    return ShownSizeFromHeader(identified.format, identified.head, path);
+}
 
 Bitmap LoadPicture(const std::string& path) { return Load(Identify(path, kHeadBytes), path); }
 

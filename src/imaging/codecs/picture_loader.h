@@ -19,6 +19,11 @@ namespace imaging {
 // naming the file when it cannot be read, or when neither tells a format the program reads.
 PictureFormat PictureFormatOf(const std::string& path);
 
+// The size LoadPicture would give, read from the file's header without decoding the picture
+// (picture_size.h). Throws ImagingError naming the file when it cannot be read or its header is
+// damaged.
+Size ReadPictureSize(const std::string& path);
+
 // Loads a picture into a 24-bit bitmap, the right way up. Throws ImagingError naming the file
 // when it cannot be read or decoded.
 Bitmap LoadPicture(const std::string& path);
