@@ -11,11 +11,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "imaging/codecs/picture_loader.h"
 #include "imaging/geometry/round_even.h"
 #include "imaging/geometry/screen_fit.h"
 #include "imaging/geometry/wallpaper_layout.h"
 #include "imaging/resample/cpu_dispatch.h"
 #include "imaging/resample/smooth_stretch.h"
+#include "imaging/resample/stretch_pipeline.h"
+#include "imaging/resample/stretch_plan.h"
 
 namespace imaging {
 
@@ -34,15 +37,17 @@ void ReportEmptyTile(const RenderSettings& settings, const std::atomic<bool>& em
     if (emptyTile && settings.onEmptyTile) settings.onEmptyTile();
 }
 
+Size SizeOf(const Bitmap& bitmap) { return Size{bitmap.Width(), bitmap.Height()}; }
+
 // The size of the picture fitted to `monitor` when image-size correction alone places it centred
 // wholly within the monitor: then the resampler writes it straight into its place, with no
 // converted picture in between. Nothing otherwise.
-std::optional<Size> FittedWithin(const Bitmap& decoded, const RenderSettings& settings, Size monitor) {
-    if (!settings.bmpSize || settings.gapFill || decoded.Empty() ||
+std::optional<Size> FittedWithin(Size picture, const RenderSettings& settings, Size monitor) {
+    if (!settings.bmpSize || settings.gapFill || picture.width < 1 || picture.height < 1 ||
         (settings.mode != DisplayMode::Centre && settings.mode != DisplayMode::None)) {
         return std::nullopt;
     }
-    const Size fitted = FitToScreen(Size{decoded.Width(), decoded.Height()}, monitor, true).size;
+    const Size fitted = FitToScreen(picture, monitor, true).size;
     if (fitted.width > monitor.width || fitted.height > monitor.height) return std::nullopt;
     return fitted;
 }
@@ -51,7 +56,7 @@ std::optional<Size> FittedWithin(const Bitmap& decoded, const RenderSettings& se
 // are those of the monitor's size.
 void DrawScreen(Bitmap& screen, Rect monitor, const Bitmap& decoded, const RenderSettings& settings,
                 Rgb desktopColour) {
-    if (const std::optional<Size> fitted = FittedWithin(decoded, settings, monitor.size)) {
+    if (const std::optional<Size> fitted = FittedWithin(SizeOf(decoded), settings, monitor.size)) {
         const Rect place = FillAroundCentred(screen, monitor, *fitted, desktopColour);
         SmoothStretchInto(decoded, screen, place.origin.x, place.origin.y, fitted->width, fitted->height);
         return;
@@ -62,7 +67,7 @@ void DrawScreen(Bitmap& screen, Rect monitor, const Bitmap& decoded, const Rende
 
 // The screen of a monitor of `monitor`'s size; `settings` are those of its size.
 Bitmap LaidOut(const Bitmap& decoded, const RenderSettings& settings, Size monitor, Rgb desktopColour) {
-    if (!FittedWithin(decoded, settings, monitor)) {
+    if (!FittedWithin(SizeOf(decoded), settings, monitor)) {
         std::optional<Bitmap> converted = ConvertedWallpaper(decoded, settings);
         // A picture of exactly the monitor's size (as the gap fill makes) is its own layout.
         if (converted && Size{converted->Width(), converted->Height()} == monitor)
@@ -99,6 +104,44 @@ void ForEachInParallel(std::size_t count, const std::function<void(std::size_t)>
         }
     }
     if (failure) std::rethrow_exception(failure);
+}
+
+// Each size of `monitors` once, in their order.
+std::vector<Size> EachSizeOnce(const std::vector<Size>& monitors) {
+    std::vector<Size> sizes;
+    for (const Size monitor : monitors) {
+        if (std::find(sizes.begin(), sizes.end(), monitor) == sizes.end()) sizes.push_back(monitor);
+    }
+    return sizes;
+}
+
+// The screen of each of `sizes` that `laidOut` lacks (an empty bitmap), in parallel.
+void LayOutTheRest(const Bitmap& decoded, const RenderSettings& settings, const std::vector<Size>& sizes,
+                   Rgb desktopColour, std::vector<Bitmap>& laidOut) {
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (laidOut[i].Empty()) missing.push_back(i);
+    }
+    std::atomic<bool> emptyTile{false};
+    ForEachInParallel(missing.size(), [&](std::size_t k) {
+        const std::size_t i = missing[k];
+        laidOut[i] = LaidOut(decoded, SettingsFor(settings, sizes[i], emptyTile), sizes[i], desktopColour);
+    });
+    ReportEmptyTile(settings, emptyTile);
+}
+
+// The screen of each monitor from those of its size: a copy where a later monitor has the size too.
+std::vector<Bitmap> OnePerMonitor(const std::vector<Size>& monitors, const std::vector<Size>& sizes,
+                                  std::vector<Bitmap>& laidOut) {
+    std::vector<Bitmap> screens;
+    for (std::size_t k = 0; k < monitors.size(); ++k) {
+        const auto i =
+            static_cast<std::size_t>(std::find(sizes.begin(), sizes.end(), monitors[k]) - sizes.begin());
+        const bool usedLater = std::find(monitors.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                                         monitors.end(), monitors[k]) != monitors.end();
+        screens.push_back(usedLater ? laidOut[i] : std::move(laidOut[i]));
+    }
+    return screens;
 }
 
 // `monitors` moved so that the bounding box's corner is at (0, 0).
@@ -162,25 +205,37 @@ Bitmap MonitorScreen(const Bitmap& decoded, const RenderSettings& settings, Size
 
 std::vector<Bitmap> SamePictureScreens(const Bitmap& decoded, const RenderSettings& settings,
                                        const std::vector<Size>& monitors, Rgb desktopColour) {
-    std::vector<Size> sizes;  // each size once, in the monitors' order
-    for (const Size monitor : monitors) {
-        if (std::find(sizes.begin(), sizes.end(), monitor) == sizes.end()) sizes.push_back(monitor);
-    }
-    std::atomic<bool> emptyTile{false};
+    const std::vector<Size> sizes = EachSizeOnce(monitors);
     std::vector<Bitmap> laidOut(sizes.size());
-    ForEachInParallel(sizes.size(), [&](std::size_t i) {
-        laidOut[i] = LaidOut(decoded, SettingsFor(settings, sizes[i], emptyTile), sizes[i], desktopColour);
+    LayOutTheRest(decoded, settings, sizes, desktopColour, laidOut);
+    return OnePerMonitor(monitors, sizes, laidOut);
+}
+
+DecodedScreens LoadSamePictureScreens(const std::string& source, const RenderSettings& settings,
+                                      const std::vector<Size>& monitors, Rgb desktopColour) {
+    const std::vector<Size> sizes = EachSizeOnce(monitors);
+    std::vector<Bitmap> laidOut(sizes.size());
+    DecodedScreens made;
+    made.decoded = LoadPictureAlongside(source, [&](Size picture, stretch::SourceRows& rows) {
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const std::optional<Size> fitted = FittedWithin(picture, settings, sizes[i]);
+            if (!fitted) continue;
+            Bitmap screen(sizes[i].width, sizes[i].height, Bitmap::Unfilled{});
+            const Rect place =
+                FillAroundCentred(screen, Rect{Offset{0, 0}, sizes[i]}, *fitted, desktopColour);
+            const stretch::StretchPlan plan = stretch::MakeStretchPlan(
+                picture.width, picture.height, fitted->width, fitted->height, ActiveSimdPath());
+            const stretch::TargetRows target{
+                screen.Row(place.origin.y) + static_cast<std::size_t>(place.origin.x) * 3, screen.RowBytes(),
+                static_cast<std::size_t>(fitted->width) * 3};
+            // A source that gives up has failed to decode: the loader reports it.
+            if (!stretch::Sweep(plan, rows, target, 0, fitted->height)) return;
+            laidOut[i] = std::move(screen);
+        }
     });
-    ReportEmptyTile(settings, emptyTile);
-    std::vector<Bitmap> screens;
-    for (std::size_t k = 0; k < monitors.size(); ++k) {
-        const std::size_t i =
-            static_cast<std::size_t>(std::find(sizes.begin(), sizes.end(), monitors[k]) - sizes.begin());
-        const bool usedLater = std::find(monitors.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                                         monitors.end(), monitors[k]) != monitors.end();
-        screens.push_back(usedLater ? laidOut[i] : std::move(laidOut[i]));
-    }
-    return screens;
+    LayOutTheRest(made.decoded, settings, sizes, desktopColour, laidOut);
+    made.screens = OnePerMonitor(monitors, sizes, laidOut);
+    return made;
 }
 
 std::vector<Bitmap> SpannedScreens(const Bitmap& decoded, const RenderSettings& settings,

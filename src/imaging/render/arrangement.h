@@ -9,6 +9,7 @@
 // they need no more memory than themselves and one converted picture at a time. An empty-tile
 // report of the gap fill reaches settings.onEmptyTile at most once per call, on the caller's thread.
 
+#include <string>
 #include <vector>
 
 #include "imaging/bitmap.h"
@@ -27,6 +28,18 @@ Bitmap MonitorScreen(const Bitmap& decoded, const RenderSettings& settings, Size
 // are cores.
 std::vector<Bitmap> SamePictureScreens(const Bitmap& decoded, const RenderSettings& settings,
                                        const std::vector<Size>& monitors, Rgb desktopColour);
+
+struct DecodedScreens {
+    Bitmap decoded;               // the whole picture, for a preview or a later layout
+    std::vector<Bitmap> screens;  // SamePictureScreens of it
+};
+
+// The same picture on every monitor from a file not decoded before: LoadPicture(source) and
+// SamePictureScreens of it, the bytes the same, the decoding overlapped with the laying out where
+// the picture goes straight into place (image-size correction alone, centred; a JPEG that needs no
+// turning). Throws ImagingError naming the file when it cannot be read.
+DecodedScreens LoadSamePictureScreens(const std::string& source, const RenderSettings& settings,
+                                      const std::vector<Size>& monitors, Rgb desktopColour);
 
 // One picture across every monitor: the picture converted and laid out for the bounding box of
 // `monitors` as for one screen of that size, then cut into each monitor's part, in their order.
