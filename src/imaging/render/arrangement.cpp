@@ -216,22 +216,21 @@ DecodedScreens LoadSamePictureScreens(const std::string& source, const RenderSet
     const std::vector<Size> sizes = EachSizeOnce(monitors);
     std::vector<Bitmap> laidOut(sizes.size());
     DecodedScreens made;
+    // The first size goes along with the decoding, which takes about as long; the others follow
+    // from the whole picture, in parallel.
     made.decoded = LoadPictureAlongside(source, [&](Size picture, stretch::SourceRows& rows) {
-        for (std::size_t i = 0; i < sizes.size(); ++i) {
-            const std::optional<Size> fitted = FittedWithin(picture, settings, sizes[i]);
-            if (!fitted) continue;
-            Bitmap screen(sizes[i].width, sizes[i].height, Bitmap::Unfilled{});
-            const Rect place =
-                FillAroundCentred(screen, Rect{Offset{0, 0}, sizes[i]}, *fitted, desktopColour);
-            const stretch::StretchPlan plan = stretch::MakeStretchPlan(
-                picture.width, picture.height, fitted->width, fitted->height, ActiveSimdPath());
-            const stretch::TargetRows target{
-                screen.Row(place.origin.y) + static_cast<std::size_t>(place.origin.x) * 3, screen.RowBytes(),
-                static_cast<std::size_t>(fitted->width) * 3};
-            // A source that gives up has failed to decode: the loader reports it.
-            if (!stretch::Sweep(plan, rows, target, 0, fitted->height)) return;
-            laidOut[i] = std::move(screen);
-        }
+        const std::optional<Size> fitted =
+            sizes.empty() ? std::nullopt : FittedWithin(picture, settings, sizes[0]);
+        if (!fitted) return;
+        Bitmap screen(sizes[0].width, sizes[0].height, Bitmap::Unfilled{});
+        const Rect place = FillAroundCentred(screen, Rect{Offset{0, 0}, sizes[0]}, *fitted, desktopColour);
+        const stretch::StretchPlan plan = stretch::MakeStretchPlan(
+            picture.width, picture.height, fitted->width, fitted->height, ActiveSimdPath());
+        const stretch::TargetRows target{
+            screen.Row(place.origin.y) + static_cast<std::size_t>(place.origin.x) * 3, screen.RowBytes(),
+            static_cast<std::size_t>(fitted->width) * 3};
+        // A source that gives up has failed to decode: the loader reports it.
+        if (stretch::Sweep(plan, rows, target, 0, fitted->height)) laidOut[0] = std::move(screen);
     });
     LayOutTheRest(made.decoded, settings, sizes, desktopColour, laidOut);
     made.screens = OnePerMonitor(monitors, sizes, laidOut);

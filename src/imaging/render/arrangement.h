@@ -35,9 +35,9 @@ struct DecodedScreens {
 };
 
 // The same picture on every monitor from a file not decoded before: LoadPicture(source) and
-// SamePictureScreens of it, the bytes the same, the decoding overlapped with the laying out where
-// the picture goes straight into place (image-size correction alone, centred; a JPEG that needs no
-// turning). Throws ImagingError naming the file when it cannot be read.
+// SamePictureScreens of it, the bytes the same, the first monitor laid out while the picture
+// decodes where it goes straight into place (image-size correction alone, centred; a JPEG that
+// needs no turning). Throws ImagingError naming the file when it cannot be read.
 DecodedScreens LoadSamePictureScreens(const std::string& source, const RenderSettings& settings,
                                       const std::vector<Size>& monitors, Rgb desktopColour);
 
