@@ -117,14 +117,14 @@ constexpr double twoScreens = 2.0 * k4K.width * k4K.height * 3;
 double MemoryFlow(const std::string& flow, const std::string& jpeg, const std::string& folder) {
     const imaging::RenderSettings settings = Settings(Size{});
     const double decodedBytes = 6000.0 * 4000 * 3;
+    const Bitmap decoded = imaging::LoadPicture(jpeg);
     if (flow == "screens") {
-        const imaging::DecodedScreens made =
-            imaging::LoadSamePictureScreens(jpeg, settings, {k4K, k4K}, kDesktop);
-        imaging::WriteBmpFile(made.screens[0], folder + "/Kelvane-1.bmp");
-        imaging::WriteBmpFile(made.screens[1], folder + "/Kelvane-2.bmp");
+        const std::vector<Bitmap> screens =
+            imaging::SamePictureScreens(decoded, settings, {k4K, k4K}, kDesktop);
+        imaging::WriteBmpFile(screens[0], folder + "/Kelvane-1.bmp");
+        imaging::WriteBmpFile(screens[1], folder + "/Kelvane-2.bmp");
         return decodedBytes + twoScreens;
     }
-    const Bitmap decoded = imaging::LoadPicture(jpeg);
     if (flow == "composed") {
         const Bitmap composed = imaging::SamePictureComposed(decoded, settings, kTwo4K, kDesktop, kBetween);
         imaging::WriteBmpFile(composed, folder + "/Kelvane-all.bmp");
@@ -209,30 +209,23 @@ int Table(int rounds) {
     const Size portrait{k4K.height, k4K.width};
 
     const std::vector<Row> rows = {
-        {"two 4K monitors, same picture: LoadSamePictureScreens, two files",
-         "one 4K monitor today (RenderWallpaper)",
-         [&] {
-             twoFiles(imaging::LoadSamePictureScreens(jpeg, Settings(Size{}), {k4K, k4K}, kDesktop).screens);
-         },
-         [&] { imaging::RenderWallpaper(jpeg, one, Settings(k4K)); }, 1.3},
-        {"  the same decoding first: LoadPicture, SamePictureScreens",
+        {"two 4K monitors, same picture: decode, screens, two files",
          "one 4K monitor today (RenderWallpaper)",
          [&] {
              twoFiles(imaging::SamePictureScreens(imaging::LoadPicture(jpeg), Settings(Size{}), {k4K, k4K},
                                                   kDesktop));
          },
-         [&] { imaging::RenderWallpaper(jpeg, one, Settings(k4K)); }, 0},
+         [&] { imaging::RenderWallpaper(jpeg, one, Settings(k4K)); }, 1.3},
         {"  the same without image-size correction", "the same without it",
          [&] {
-             twoFiles(imaging::LoadSamePictureScreens(jpeg, Settings(Size{}, false), {k4K, k4K}, kDesktop)
-                          .screens);
+             twoFiles(imaging::SamePictureScreens(imaging::LoadPicture(jpeg), Settings(Size{}, false),
+                                                  {k4K, k4K}, kDesktop));
          },
          [&] { imaging::RenderWallpaper(jpeg, one, Settings(k4K, false)); }, 1.3},
-        {"4K landscape + 4K portrait: LoadSamePictureScreens, two files",
-         "one 4K monitor today (RenderWallpaper)",
+        {"4K landscape + 4K portrait: decode, screens, two files", "one 4K monitor today (RenderWallpaper)",
          [&] {
-             twoFiles(
-                 imaging::LoadSamePictureScreens(jpeg, Settings(Size{}), {k4K, portrait}, kDesktop).screens);
+             twoFiles(imaging::SamePictureScreens(imaging::LoadPicture(jpeg), Settings(Size{}),
+                                                  {k4K, portrait}, kDesktop));
          },
          [&] { imaging::RenderWallpaper(jpeg, one, Settings(k4K)); }, 0},
         {"two 4K monitors from the kept decode: screens, two files", "one 4K from it (RenderWallpaperFrom)",
@@ -252,6 +245,9 @@ int Table(int rounds) {
         {"  its resize (6000 x 4000 to 1620 x 1080)", "cold preview (RenderPreview)",
          [&] { imaging::SmoothStretched(decoded, 1620, 1080); },
          [&] { imaging::RenderPreview(jpeg, Settings(kFullHd), kDesktop); }, 0},
+        {"  the same without image-size correction: the whole picture's file", "cold preview without it",
+         [&] { imaging::RenderWallpaperFrom(decoded, jpeg, one, Settings(kFullHd, false)); },
+         [&] { imaging::RenderPreview(jpeg, Settings(kFullHd, false), kDesktop); }, 0},
         {"  its file (WriteBmpFile, 1620 x 1080)", "cold preview (RenderPreview)",
          [&, fitted = imaging::SmoothStretched(decoded, 1620, 1080)] { imaging::WriteBmpFile(fitted, one); },
          [&] { imaging::RenderPreview(jpeg, Settings(kFullHd), kDesktop); }, 0},
@@ -275,7 +271,7 @@ int Table(int rounds) {
                 "bytes", "ratio", "goal");
     const std::pair<const char*, const char*> flows[] = {
         {"composed", "decode, SamePictureComposed, file"},
-        {"screens", "LoadSamePictureScreens, two files"},
+        {"screens", "decode, SamePictureScreens, two files"},
         {"screens-then-composed", "decode, ComposeScreens(SamePictureScreens), file"},
     };
     for (const auto& [flow, job] : flows) {

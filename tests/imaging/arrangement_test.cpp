@@ -19,12 +19,10 @@
 #include "imaging/codecs/picture_loader.h"
 #include "imaging/geometry/round_even.h"
 #include "imaging/geometry/wallpaper_layout.h"
-#include "imaging/imaging_error.h"
 #include "imaging/resample/cpu_dispatch.h"
 #include "imaging/resample/smooth_stretch.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
-#include "samples/picture_encoders.h"
 #include "temporary_folder.h"
 
 namespace imaging {
@@ -304,53 +302,6 @@ TEST(ArrangementTest, OneMonitorShowsTodaysWallpaperLaidOut) {
                     }
                 }
             }
-        }
-    }
-}
-
-// From a file not decoded before, the decoded picture and the screens are those of LoadPicture and
-// SamePictureScreens, whether the monitors are laid out while the picture decodes (a JPEG that
-// needs no turning, image-size correction alone) or after; a damaged file is reported as such.
-TEST(ArrangementTest, LaidOutWhileDecodingGivesTheSameScreens) {
-    const imaging_tests::TemporaryFolder folder;
-    const Bitmap photo = samples::PhotoPattern(1200, 700, 3);
-    const std::vector<std::uint8_t> jpeg = samples::EncodeJpeg(photo);
-    const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(folder.File(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return folder.File(name);
-    };
-    const std::string plain = write("photo.jpg", jpeg);
-    const std::string turned = write("turned.jpg", samples::WithJpegOrientation(jpeg, 6));
-    const std::string bmp = folder.File("photo.bmp");
-    WriteBmpFile(photo, bmp);
-    const Bitmap background = samples::NoisePattern(7, 5, 6);
-    const std::vector<Size> monitors{{400, 300}, {300, 400}, {400, 300}, {900, 200}};
-    for (const int threads : {1, 2}) {
-        const ImagingOverride force(DetectedSimdPath(), threads);
-        for (const std::string& source : {plain, turned, bmp}) {
-            for (const bool gapFill : {false, true}) {
-                SCOPED_TRACE(::testing::Message()
-                             << source << ", " << threads << " threads, gap fill " << gapFill);
-                const RenderSettings settings{Size{}, DisplayMode::Centre, true, gapFill, &background, {}};
-                const DecodedScreens made = LoadSamePictureScreens(source, settings, monitors, kDesktop);
-                const Bitmap decoded = LoadPicture(source);
-                EXPECT_TRUE(made.decoded == decoded);
-                const std::vector<Bitmap> expected =
-                    SamePictureScreens(decoded, settings, monitors, kDesktop);
-                ASSERT_EQ(made.screens.size(), expected.size());
-                for (std::size_t i = 0; i < expected.size(); ++i)
-                    EXPECT_TRUE(made.screens[i] == expected[i]) << i;
-            }
-        }
-        const std::string cut =
-            write("cut.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
-        const RenderSettings settings{Size{}, DisplayMode::Centre, true, false, nullptr, {}};
-        try {
-            LoadSamePictureScreens(cut, settings, monitors, kDesktop);
-            ADD_FAILURE() << "a cut file gave screens";
-        } catch (const ImagingError& error) {
-            EXPECT_EQ(error.File(), cut);
         }
     }
 }

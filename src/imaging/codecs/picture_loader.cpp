@@ -116,18 +116,6 @@ Size ReadPictureSize(const std::string& path) {
 
 Bitmap LoadPicture(const std::string& path) { return Load(Identify(path, kHeadBytes), path); }
 
-Bitmap LoadPictureAlongside(const std::string& path,
-                            const std::function<void(Size, stretch::SourceRows&)>& alongside) {
-    const Identified identified = Identify(path, kHeadBytes);
-    if (identified.format == PictureFormat::Jpeg && JpegOrientation(identified.head) == 1) {
-        return ReadJpegFileAlongside(path, alongside);
-    }
-    Bitmap picture = Load(identified, path);
-    stretch::BitmapRows rows(picture);
-    alongside(Size{picture.Width(), picture.Height()}, rows);
-    return picture;
-}
-
 StretchedPicture LoadPictureStretched(const std::string& path, const std::function<Size(Size)>& targetOf) {
     const Identified identified = Identify(path, kHeadBytes);
     if (identified.format == PictureFormat::Jpeg && JpegOrientation(identified.head) == 1) {

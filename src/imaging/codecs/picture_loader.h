@@ -28,12 +28,6 @@ Size ReadPictureSize(const std::string& path);
 // when it cannot be read or decoded.
 Bitmap LoadPicture(const std::string& path);
 
-// LoadPicture, with `alongside` working meanwhile on the picture's size and its rows as they are
-// decoded: for a JPEG that needs no turning on a second thread (ReadJpegFileAlongside), for
-// other pictures once they are loaded whole. A row stays where it is, so any may be read again.
-Bitmap LoadPictureAlongside(const std::string& path,
-                            const std::function<void(Size, stretch::SourceRows&)>& alongside);
-
 // Loads a picture and resizes it with SmoothStretch to targetOf(its size as shown). A JPEG
 // without orientation, and a PNG or TIFF stored the right way up, are decoded straight into the
 // resampler (jpeg_stretch.h, row_decoder.h); other pictures are decoded whole, turned, then

@@ -11,14 +11,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "imaging/codecs/picture_loader.h"
 #include "imaging/geometry/round_even.h"
 #include "imaging/geometry/screen_fit.h"
 #include "imaging/geometry/wallpaper_layout.h"
 #include "imaging/resample/cpu_dispatch.h"
 #include "imaging/resample/smooth_stretch.h"
-#include "imaging/resample/stretch_pipeline.h"
-#include "imaging/resample/stretch_plan.h"
 
 namespace imaging {
 
@@ -115,21 +112,6 @@ std::vector<Size> EachSizeOnce(const std::vector<Size>& monitors) {
     return sizes;
 }
 
-// The screen of each of `sizes` that `laidOut` lacks (an empty bitmap), in parallel.
-void LayOutTheRest(const Bitmap& decoded, const RenderSettings& settings, const std::vector<Size>& sizes,
-                   Rgb desktopColour, std::vector<Bitmap>& laidOut) {
-    std::vector<std::size_t> missing;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        if (laidOut[i].Empty()) missing.push_back(i);
-    }
-    std::atomic<bool> emptyTile{false};
-    ForEachInParallel(missing.size(), [&](std::size_t k) {
-        const std::size_t i = missing[k];
-        laidOut[i] = LaidOut(decoded, SettingsFor(settings, sizes[i], emptyTile), sizes[i], desktopColour);
-    });
-    ReportEmptyTile(settings, emptyTile);
-}
-
 // The screen of each monitor from those of its size: a copy where a later monitor has the size too.
 std::vector<Bitmap> OnePerMonitor(const std::vector<Size>& monitors, const std::vector<Size>& sizes,
                                   std::vector<Bitmap>& laidOut) {
@@ -207,34 +189,12 @@ std::vector<Bitmap> SamePictureScreens(const Bitmap& decoded, const RenderSettin
                                        const std::vector<Size>& monitors, Rgb desktopColour) {
     const std::vector<Size> sizes = EachSizeOnce(monitors);
     std::vector<Bitmap> laidOut(sizes.size());
-    LayOutTheRest(decoded, settings, sizes, desktopColour, laidOut);
-    return OnePerMonitor(monitors, sizes, laidOut);
-}
-
-DecodedScreens LoadSamePictureScreens(const std::string& source, const RenderSettings& settings,
-                                      const std::vector<Size>& monitors, Rgb desktopColour) {
-    const std::vector<Size> sizes = EachSizeOnce(monitors);
-    std::vector<Bitmap> laidOut(sizes.size());
-    DecodedScreens made;
-    // The first size goes along with the decoding, which takes about as long; the others follow
-    // from the whole picture, in parallel.
-    made.decoded = LoadPictureAlongside(source, [&](Size picture, stretch::SourceRows& rows) {
-        const std::optional<Size> fitted =
-            sizes.empty() ? std::nullopt : FittedWithin(picture, settings, sizes[0]);
-        if (!fitted) return;
-        Bitmap screen(sizes[0].width, sizes[0].height, Bitmap::Unfilled{});
-        const Rect place = FillAroundCentred(screen, Rect{Offset{0, 0}, sizes[0]}, *fitted, desktopColour);
-        const stretch::StretchPlan plan = stretch::MakeStretchPlan(
-            picture.width, picture.height, fitted->width, fitted->height, ActiveSimdPath());
-        const stretch::TargetRows target{
-            screen.Row(place.origin.y) + static_cast<std::size_t>(place.origin.x) * 3, screen.RowBytes(),
-            static_cast<std::size_t>(fitted->width) * 3};
-        // A source that gives up has failed to decode: the loader reports it.
-        if (stretch::Sweep(plan, rows, target, 0, fitted->height)) laidOut[0] = std::move(screen);
+    std::atomic<bool> emptyTile{false};
+    ForEachInParallel(sizes.size(), [&](std::size_t i) {
+        laidOut[i] = LaidOut(decoded, SettingsFor(settings, sizes[i], emptyTile), sizes[i], desktopColour);
     });
-    LayOutTheRest(made.decoded, settings, sizes, desktopColour, laidOut);
-    made.screens = OnePerMonitor(monitors, sizes, laidOut);
-    return made;
+    ReportEmptyTile(settings, emptyTile);
+    return OnePerMonitor(monitors, sizes, laidOut);
 }
 
 std::vector<Bitmap> SpannedScreens(const Bitmap& decoded, const RenderSettings& settings,

@@ -4,14 +4,12 @@
 // monitors' rectangles are in device pixels on the whole desktop; the results are exact screens
 // (bitmaps of a monitor's own size), shown by the desktop pixel for pixel.
 //
-// The picture is decoded once, whole and the right way up (by the caller, or by
-// LoadSamePictureScreens), and only read here. Each monitor size is laid out once; a picture that
-// image-size correction centres within a monitor is resampled straight into its place, and the
-// composed pictures are drawn straight into place, so that they need no more memory than
-// themselves and at most one converted picture at a time. An empty-tile
-// report of the gap fill reaches settings.onEmptyTile at most once per call, on the caller's thread.
+// The picture is decoded once by the caller, whole and the right way up, and only read here. Each monitor
+// size is laid out once; a picture that image-size correction centres within a monitor is resampled straight
+// into its place, and the composed pictures are drawn straight into place, so that they need no more memory
+// than themselves and at most one converted picture at a time. An empty-tile report of the gap fill reaches
+// settings.onEmptyTile at most once per call, on the caller's thread.
 
-#include <string>
 #include <vector>
 
 #include "imaging/bitmap.h"
@@ -30,18 +28,6 @@ Bitmap MonitorScreen(const Bitmap& decoded, const RenderSettings& settings, Size
 // are cores.
 std::vector<Bitmap> SamePictureScreens(const Bitmap& decoded, const RenderSettings& settings,
                                        const std::vector<Size>& monitors, Rgb desktopColour);
-
-struct DecodedScreens {
-    Bitmap decoded;               // the whole picture, for a preview or a later layout
-    std::vector<Bitmap> screens;  // SamePictureScreens of it
-};
-
-// The same picture on every monitor from a file not decoded before: LoadPicture(source) and
-// SamePictureScreens of it, the bytes the same, the first monitor laid out while the picture
-// decodes where it goes straight into place (image-size correction alone, centred; a JPEG that
-// needs no turning). Throws ImagingError naming the file when it cannot be read.
-DecodedScreens LoadSamePictureScreens(const std::string& source, const RenderSettings& settings,
-                                      const std::vector<Size>& monitors, Rgb desktopColour);
 
 // One picture across every monitor: the picture converted and laid out for the bounding box of
 // `monitors` as for one screen of that size, then cut into each monitor's part, in their order.
