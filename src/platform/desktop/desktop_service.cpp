@@ -8,4 +8,24 @@ bool DesktopService::ScreenSaverRunning() {
     return SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome).value_or(false);
 }
 
+StylePair DesktopService::ReadStylePair() {
+    const int tileWallpaper = ReadDesktopInteger(kTileWallpaperName);
+    return {tileWallpaper, ReadDesktopInteger(kWallpaperStyleName)};
+}
+
+void DesktopService::WriteStylePair(StylePair pair) {
+    WriteDesktopValue(kTileWallpaperName, std::to_string(pair.tileWallpaper));
+    WriteDesktopValue(kWallpaperStyleName, std::to_string(pair.wallpaperStyle));
+}
+
+void DesktopService::NotifyListeners() const {
+    const std::vector<Listener> listeners = listeners_;
+    for (const Listener& listener : listeners) listener();
+}
+
+std::string DesktopService::ReadIntegerAsString(const std::string& name, const std::string& defaultValue) {
+    const int number = ReadDesktopInteger(name);
+    return number == -1 ? defaultValue : std::to_string(number);
+}
+
 }  // namespace platform
