@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/desktop/desktop_values.h"
+
 namespace platform {
 namespace {
 
@@ -31,6 +33,12 @@ StylePair ReadBack(Matches matches) {
 }
 
 }  // namespace
+
+int StylePairValue(StylePair pair, const std::string& name) {
+    if (name == kTileWallpaperName) return pair.tileWallpaper;
+    if (name == kWallpaperStyleName) return pair.wallpaperStyle;
+    return -1;
+}
 
 std::span<const WallpaperStyle> WallpaperStyles() { return kStyles; }
 

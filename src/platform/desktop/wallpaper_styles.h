@@ -16,6 +16,9 @@ struct StylePair {
     friend bool operator==(const StylePair&, const StylePair&) = default;
 };
 
+// The value of the pair that the [Desktop] name (desktop_values.h) names; -1 for any other name.
+int StylePairValue(StylePair pair, const std::string& name);
+
 struct WallpaperStyle {
     imaging::DisplayMode mode;  // the choice that writes this pair; None when no choice does
     StylePair pair;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/gsettings/background_schemas.h"
 #include "platform/desktop/written_style_pair.h"
@@ -34,8 +33,6 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
     bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
@@ -63,7 +60,6 @@ private:
     bool writing_ = false;  // our own writes raise no notice of their own
     WrittenStylePair written_;
     Snapshot seen_;
-    DesktopListeners listeners_;
 };
 
 }  // namespace platform

@@ -85,12 +85,11 @@ KdeDesktop::~KdeDesktop() = default;
 
 void KdeDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
     if (written_.Write(name, value)) return;
-    if (name == "Wallpaper") {
+    if (name == kWallpaperName) {
         if (value == kNoWallpaper) {
             Show({kColourPlugin, "", std::nullopt, std::nullopt}, ShowNoPictureScript());
         } else {
-            const StylePair pair{ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")};
-            const int fillMode = StyleForPair(pair).kdeFillMode;
+            const int fillMode = StyleForPair(ReadStylePair()).kdeFillMode;
             Show({kImagePlugin, FileUrl(value), fillMode, std::nullopt},
                  ShowPictureScript(FileUrl(value), fillMode));
         }
@@ -98,16 +97,13 @@ void KdeDesktop::WriteDesktopValue(const std::string& name, const std::string& v
 }
 
 std::string KdeDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
-    if (name == "Wallpaper") {
-        const std::optional<PlasmaWallpaper> shown = Shown();
-        if (!shown) return defaultValue;
-        if (shown->plugin == kColourPlugin) return kNoWallpaper;
-        // Another plugin (a slide show, a picture of the day) shows no file of ours.
-        if (shown->plugin != kImagePlugin) return "";
-        return shown->image.empty() ? defaultValue : PathOfImage(shown->image);
-    }
-    const int number = ReadDesktopInteger(name);
-    return number == -1 ? defaultValue : std::to_string(number);
+    if (name != kWallpaperName) return ReadIntegerAsString(name, defaultValue);
+    const std::optional<PlasmaWallpaper> shown = Shown();
+    if (!shown) return defaultValue;
+    if (shown->plugin == kColourPlugin) return kNoWallpaper;
+    // Another plugin (a slide show, a picture of the day) shows no file of ours.
+    if (shown->plugin != kImagePlugin) return "";
+    return shown->image.empty() ? defaultValue : PathOfImage(shown->image);
 }
 
 int KdeDesktop::ReadDesktopInteger(const std::string& name) {
@@ -120,13 +116,9 @@ int KdeDesktop::ReadDesktopInteger(const std::string& name) {
 }
 
 void KdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
-    WriteDesktopValue("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    listeners_.Notify();
+    WriteDesktopValue(kWallpaperName, HandedOverWallpaper(bmpPath));
+    NotifyListeners();
 }
-
-void KdeDesktop::BroadcastChange() { listeners_.Notify(); }
-
-void KdeDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 imaging::Rgb KdeDesktop::DesktopColour() {
     const std::optional<PlasmaWallpaper> shown = FromFile();
@@ -183,7 +175,7 @@ void KdeDesktop::FileChanged() {
         // Another program chose the style: what we wrote no longer holds.
         written_.Forget();
     }
-    listeners_.Notify();
+    NotifyListeners();
 }
 
 }  // namespace platform

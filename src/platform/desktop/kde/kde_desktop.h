@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/kde/plasma_config.h"
 #include "platform/desktop/written_style_pair.h"
@@ -33,8 +32,6 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
     imaging::Rgb DesktopColour() override;
 
 private:
@@ -49,7 +46,6 @@ private:
     WrittenStylePair written_;
     std::optional<PlasmaWallpaper> inFile_;      // the file's wallpaper as last seen
     std::optional<PlasmaWallpaper> handedOver_;  // ours, until the shell has written it to the file
-    DesktopListeners listeners_;
 };
 
 }  // namespace platform

@@ -30,13 +30,13 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
     imaging::Rgb DesktopColour() override;
 
     const std::string& SettingsPath() const { return manager_.SettingsPath(); }
 
 private:
+    void ChangedByOthers();
+
     // Values written and not yet followed by a hand-over: the registry and Win.ini are one store,
     // so they read back at once; a hand-over or another program's change ends them.
     std::map<std::string, std::string> written_;

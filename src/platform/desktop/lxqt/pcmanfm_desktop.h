@@ -33,8 +33,6 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
     imaging::Rgb DesktopColour() override;
 
     const std::string& SettingsPath() const { return manager_.SettingsPath(); }
@@ -42,6 +40,7 @@ public:
 private:
     static DesktopFileManager::Settings Read(const std::string& settingsPath);
     void Hand(const std::string& picture, const std::string& mode);
+    void ChangedByOthers();
 
     OwnDesktopStore store_;
     std::string noPicturePath_;  // the plain picture a removal shows

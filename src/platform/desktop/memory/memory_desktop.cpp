@@ -19,8 +19,7 @@ std::string MemoryDesktop::ReadDesktopString(const std::string& name, const std:
 }
 
 int MemoryDesktop::ReadDesktopInteger(const std::string& name) {
-    auto found = values_.find(name);
-    int result = found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
+    const int result = StoredInteger(name);
     calls_.push_back("ReadDesktopInteger " + name + " -> " + std::to_string(result));
     return result;
 }
@@ -31,21 +30,15 @@ void MemoryDesktop::SetDeskWallpaper(const std::string& bmpPath) {
         const std::string message = std::exchange(handOverFailure_, {});
         throw DesktopUnavailable(message);
     }
-    values_["Wallpaper"] = bmpPath.empty() ? kNoWallpaper : bmpPath;
-    auto integer = [&](const char* name) {
-        auto found = values_.find(name);
-        return found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
-    };
-    shown_ = {bmpPath, integer("TileWallpaper"), integer("WallpaperStyle")};
-    listeners_.Notify();
+    values_[kWallpaperName] = HandedOverWallpaper(bmpPath);
+    shown_ = {bmpPath, StoredInteger(kTileWallpaperName), StoredInteger(kWallpaperStyleName)};
+    NotifyListeners();
 }
 
 void MemoryDesktop::BroadcastChange() {
     calls_.push_back("BroadcastChange");
-    listeners_.Notify();
+    DesktopService::BroadcastChange();
 }
-
-void MemoryDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool MemoryDesktop::ScreenSaverRunning() {
     calls_.push_back(std::string("ScreenSaverRunning -> ") + (screenSaverRunning_ ? "true" : "false"));
@@ -68,6 +61,11 @@ std::vector<std::string> MemoryDesktop::ChangeCalls() const {
     return changes;
 }
 
+int MemoryDesktop::StoredInteger(const std::string& name) const {
+    auto found = values_.find(name);
+    return found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
+}
+
 std::string MemoryDesktop::StoredValue(const std::string& name) const {
     auto found = values_.find(name);
     return found == values_.end() ? "" : found->second;
@@ -79,6 +77,6 @@ void MemoryDesktop::SetStoredValue(const std::string& name, const std::string& v
 
 void MemoryDesktop::RemoveStoredValue(const std::string& name) { values_.erase(name); }
 
-void MemoryDesktop::NotifyFromOutside() { listeners_.Notify(); }
+void MemoryDesktop::NotifyFromOutside() { NotifyListeners(); }
 
 }  // namespace platform

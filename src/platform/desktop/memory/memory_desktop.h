@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 
 namespace platform {
@@ -25,7 +24,6 @@ public:
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
     void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
     bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
@@ -52,8 +50,10 @@ public:
     void FailNextHandOver(std::string message) { handOverFailure_ = std::move(message); }
 
 private:
+    // The stored value as an integer, without recording a call; -1 when missing or not a number.
+    int StoredInteger(const std::string& name) const;
+
     std::map<std::string, std::string> values_;
-    DesktopListeners listeners_;
     std::vector<std::string> calls_;
     Shown shown_;
     bool screenSaverRunning_ = false;

@@ -34,7 +34,7 @@ WlrootsDesktop::WlrootsDesktop(const std::string& storePath, const std::string& 
     } else if (WaylandDisplayThere() && SwaybgProcess::Installed()) {
         swaybg_.emplace(runtimeFolder_);
         // A new session: our swaybg ended with the last one, so the stored picture is shown again.
-        const std::string wallpaper = store_.Read("Wallpaper", "");
+        const std::string wallpaper = store_.Read(kWallpaperName, "");
         if (!swaybg_->Running() && wallpaper != kNoWallpaper && std::filesystem::is_regular_file(wallpaper)) {
             try {
                 Show(wallpaper);
@@ -46,7 +46,7 @@ WlrootsDesktop::WlrootsDesktop(const std::string& storePath, const std::string& 
         throw DesktopUnavailable(
             "sway にも、swaybg で壁紙を表示できる Wayland コンポジターにも接続できません");
     }
-    store_.WatchOthers([this] { listeners_.Notify(); });
+    store_.WatchOthers([this] { NotifyListeners(); });
 }
 
 void WlrootsDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
@@ -61,8 +61,8 @@ int WlrootsDesktop::ReadDesktopInteger(const std::string& name) { return store_.
 
 void WlrootsDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     Show(bmpPath);
-    store_.Write("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    listeners_.Notify();
+    store_.Write(kWallpaperName, HandedOverWallpaper(bmpPath));
+    NotifyListeners();
 }
 
 void WlrootsDesktop::Show(const std::string& bmpPath) {
@@ -76,8 +76,7 @@ void WlrootsDesktop::Show(const std::string& bmpPath) {
     // The compositor only logs a file it cannot open; the error box should say so instead.
     if (!std::filesystem::is_regular_file(bmpPath))
         throw DesktopUnavailable("壁紙のファイル「" + bmpPath + "」が見つかりません");
-    const char* mode =
-        StyleForPair({store_.ReadInteger("TileWallpaper"), store_.ReadInteger("WallpaperStyle")}).swayMode;
+    const char* mode = StyleForPair(ReadStylePair()).swayMode;
     if (swaybg_) {
         swaybg_->Show(bmpPath, mode, DesktopColour());
         return;
@@ -98,12 +97,5 @@ void WlrootsDesktop::Show(const std::string& bmpPath) {
     }
     links_.RemoveAllBut(link);
 }
-
-void WlrootsDesktop::BroadcastChange() { listeners_.Notify(); }
-
-void WlrootsDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
-
-// The compositor names no desktop colour; the classic one is used around a centred picture.
-imaging::Rgb WlrootsDesktop::DesktopColour() { return kDefaultDesktopColour; }
 
 }  // namespace platform

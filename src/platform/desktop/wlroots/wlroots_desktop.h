@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/own_desktop_store.h"
 #include "platform/desktop/picture_link.h"
@@ -31,9 +30,6 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
-    imaging::Rgb DesktopColour() override;
 
     bool ThroughSway() const { return sway_.has_value(); }
     const std::string& StorePath() const { return store_.Path(); }
@@ -46,7 +42,6 @@ private:
     std::optional<SwayIpc> sway_;
     std::optional<SwaybgProcess> swaybg_;
     PictureLinks links_;
-    DesktopListeners listeners_;
 };
 
 }  // namespace platform

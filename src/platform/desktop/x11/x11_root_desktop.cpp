@@ -38,7 +38,7 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
     notifier_ = std::make_unique<QSocketNotifier>(XConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                      [this] { ProcessXEvents(); });
-    store_.WatchOthers([this] { listeners_.Notify(); });
+    store_.WatchOthers([this] { NotifyListeners(); });
     XFlush(display);
     ProcessQueuedXEventsLater();
 }
@@ -52,7 +52,7 @@ void X11RootDesktop::WriteDesktopValue(const std::string& name, const std::strin
 
 std::string X11RootDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
     std::string value = store_.Read(name, defaultValue);
-    if (name == "Wallpaper" && RootShowsAnotherProgramsPixmap()) value = "";
+    if (name == kWallpaperName && RootShowsAnotherProgramsPixmap()) value = "";
     ProcessQueuedXEventsLater();
     return value;
 }
@@ -62,13 +62,9 @@ int X11RootDesktop::ReadDesktopInteger(const std::string& name) { return store_.
 void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     RefuseUnderAnotherDesktop();
     DrawOnRoot(bmpPath);
-    store_.Write("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    listeners_.Notify();
+    store_.Write(kWallpaperName, HandedOverWallpaper(bmpPath));
+    NotifyListeners();
 }
-
-void X11RootDesktop::BroadcastChange() { listeners_.Notify(); }
-
-void X11RootDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool X11RootDesktop::ScreenSaverRunning() {
     if (auto active = SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome)) return *active;
@@ -84,9 +80,6 @@ bool X11RootDesktop::ScreenSaverRunning() {
     ProcessQueuedXEventsLater();
     return running;
 }
-
-// A bare X display names no desktop colour; the classic one is used.
-imaging::Rgb X11RootDesktop::DesktopColour() { return kDefaultDesktopColour; }
 
 std::optional<std::string> X11RootDesktop::CoveringDesktopProgram() const {
     return FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get()));
@@ -105,8 +98,7 @@ void X11RootDesktop::RefuseUnderAnotherDesktop() {
 }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
-    const imaging::DisplayMode mode =
-        DrawnDisplayMode({ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")});
+    const imaging::DisplayMode mode = DrawnDisplayMode(ReadStylePair());
     RootPixmapPublisher publisher(displayName_);
     const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
     const imaging::Rgb colour = DesktopColour();
@@ -135,7 +127,7 @@ void X11RootDesktop::LayOutAgainForNewMonitors() {
         return;
     RootPixmapPublisher probe(displayName_);
     if (Layout{probe.ScreenSize(), probe.Monitors()} == drawnFor_) return;
-    const std::string wallpaper = store_.Read("Wallpaper", "");
+    const std::string wallpaper = store_.Read(kWallpaperName, "");
     const bool none = wallpaper.empty() || wallpaper == kNoWallpaper;
     try {
         DrawOnRoot(none ? "" : wallpaper);
@@ -145,7 +137,7 @@ void X11RootDesktop::LayOutAgainForNewMonitors() {
 }
 
 void X11RootDesktop::RedrawAtSessionStart() {
-    const std::string wallpaper = store_.Read("Wallpaper", "");
+    const std::string wallpaper = store_.Read(kWallpaperName, "");
     if (wallpaper.empty() || wallpaper == kNoWallpaper || !std::filesystem::is_regular_file(wallpaper))
         return;
     std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
@@ -191,7 +183,7 @@ void X11RootDesktop::ProcessXEvents() {
     }
     // The wallpaper stays the same; only where it lies changes, so no notice goes out.
     if (monitorsChanged && !changed) LayOutAgainForNewMonitors();
-    if (changed) listeners_.Notify();
+    if (changed) NotifyListeners();
 }
 
 void X11RootDesktop::ProcessQueuedXEventsLater() {

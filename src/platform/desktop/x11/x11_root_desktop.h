@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "imaging/geometry/screen_geometry.h"
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/own_desktop_store.h"
 #include "platform/desktop/x11/x_display.h"
@@ -39,10 +38,7 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
     bool ScreenSaverRunning() override;
-    imaging::Rgb DesktopColour() override;
 
     const std::string& StorePath() const { return store_.Path(); }
     // The program whose desktop window covers the root now (see desktop_window.h); nothing when
@@ -73,7 +69,6 @@ private:
     Layout drawnFor_;  // the screen and monitors our last drawing was laid out for
     OwnDesktopStore store_;
     int ownRootChangesPending_ = 0;  // notices of _XROOTPMAP_ID that our own drawing will cause
-    DesktopListeners listeners_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

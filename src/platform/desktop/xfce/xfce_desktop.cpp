@@ -101,7 +101,7 @@ XfceDesktop::~XfceDesktop() = default;
 
 void XfceDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
     if (written_.Write(name, value)) return;
-    if (name == "Wallpaper") {
+    if (name == kWallpaperName) {
         if (value == kNoWallpaper) {
             ShowNoPicture();
         } else {
@@ -112,17 +112,14 @@ void XfceDesktop::WriteDesktopValue(const std::string& name, const std::string& 
 }
 
 std::string XfceDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
-    if (name == "Wallpaper") {
-        const QVariantMap backdrops = Backdrops();
-        const QString workspace = ShownWorkspace(backdrops);
-        if (workspace.isEmpty()) return defaultValue;
-        const QVariant style = backdrops.value(workspace + kStyle);
-        if (style.isValid() && style.toInt() == NoPictureStyle().xfceImageStyle) return kNoWallpaper;
-        const std::string image = backdrops.value(workspace + kImage).toString().toStdString();
-        return image.empty() ? defaultValue : image;
-    }
-    const int number = ReadDesktopInteger(name);
-    return number == -1 ? defaultValue : std::to_string(number);
+    if (name != kWallpaperName) return ReadIntegerAsString(name, defaultValue);
+    const QVariantMap backdrops = Backdrops();
+    const QString workspace = ShownWorkspace(backdrops);
+    if (workspace.isEmpty()) return defaultValue;
+    const QVariant style = backdrops.value(workspace + kStyle);
+    if (style.isValid() && style.toInt() == NoPictureStyle().xfceImageStyle) return kNoWallpaper;
+    const std::string image = backdrops.value(workspace + kImage).toString().toStdString();
+    return image.empty() ? defaultValue : image;
 }
 
 int XfceDesktop::ReadDesktopInteger(const std::string& name) {
@@ -133,18 +130,9 @@ int XfceDesktop::ReadDesktopInteger(const std::string& name) {
 }
 
 void XfceDesktop::SetDeskWallpaper(const std::string& bmpPath) {
-    if (bmpPath.empty()) {
-        ShowNoPicture();
-    } else {
-        ShowPicture(bmpPath);
-    }
-    seen_ = Shown(Backdrops());
-    listeners_.Notify();
+    WriteDesktopValue(kWallpaperName, HandedOverWallpaper(bmpPath));
+    NotifyListeners();
 }
-
-void XfceDesktop::BroadcastChange() { listeners_.Notify(); }
-
-void XfceDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 imaging::Rgb XfceDesktop::DesktopColour() {
     const QVariantMap backdrops = Backdrops();
@@ -207,8 +195,7 @@ void XfceDesktop::SetProperty(const QString& property, const QVariant& value) {
 
 // The picture in the style pair last written (the one shown when none was written).
 void XfceDesktop::ShowPicture(const std::string& path) {
-    const StylePair pair{ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")};
-    const int imageStyle = StyleForPair(pair).xfceImageStyle;
+    const int imageStyle = StyleForPair(ReadStylePair()).xfceImageStyle;
     const QStringList workspaces = TargetWorkspaces();
     if (workspaces.isEmpty())
         throw std::runtime_error("XFCE の壁紙を設定できません: 接続されたモニターが見つかりません");
@@ -232,7 +219,7 @@ void XfceDesktop::Changed() {
         written_.Forget();
     }
     seen_ = std::move(now);
-    listeners_.Notify();
+    NotifyListeners();
 }
 
 }  // namespace platform

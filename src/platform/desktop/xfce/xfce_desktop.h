@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/written_style_pair.h"
 
@@ -32,8 +31,6 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
     imaging::Rgb DesktopColour() override;
 
 private slots:
@@ -55,7 +52,6 @@ private:
     QStringList monitors_;
     WrittenStylePair written_;
     QVariantMap seen_;  // the backdrop properties as last seen, to tell our echoes from others' changes
-    DesktopListeners listeners_;
 };
 
 }  // namespace platform
