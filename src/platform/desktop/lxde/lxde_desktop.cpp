@@ -83,6 +83,10 @@ void LxdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     manager_.Notify();
 }
 
+std::string LxdeDesktop::SeveralMonitorsReason() const {
+    return "LXDE のデスクトップ (pcmanfm) は最初のモニターの壁紙しか外から変更できません";
+}
+
 void LxdeDesktop::BroadcastChange() { manager_.Notify(); }
 
 void LxdeDesktop::Subscribe(Listener listener) { manager_.Subscribe(std::move(listener)); }
