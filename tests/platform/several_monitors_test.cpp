@@ -215,7 +215,9 @@ TEST_P(SeveralMonitorsTest, EachMonitorShowsItsPictureAlsoAfterTheArrangementCha
     if (!kSession->session->X().Ok()) GTEST_SKIP() << kSession->session->X().Reason();
     const DesktopCase& c = GetParam();
     const MonitorList monitors = c.start();
-    ASSERT_EQ(monitors.size(), 2u) << "the desktop did not start";
+    ASSERT_EQ(monitors.size(), 2u) << "the desktop did not start; the windows:\n"
+                                   << Output("xwininfo -root -children | tail -n +7") << "its log ends:\n"
+                                   << Output("tail -n 15 '" + kSession->session->LogFile() + "'");
     std::unique_ptr<platform::DesktopService> desktop = c.open();
     ASSERT_EQ(desktop->SeveralMonitors(), c.kind);
 
@@ -335,9 +337,17 @@ DesktopCase X11RootCase() {
                                                                                       : "store: " + store;
             },
             [] {
-                // Before the program composes again, the root keeps the composed picture as it is.
+                // Before the program composes again, the backend draws the composed picture again as
+                // it is (not laid out anew) for the monitor that is left: a new root pixmap.
+                const std::string before = Output("xprop -root _XROOTPMAP_ID");
                 const MonitorList now = Unplug();
-                EXPECT_EQ(WaitForMonitors(XScreen, now), "") << "after the monitor went";
+                bool redrawn = false;
+                for (const testsupport::Deadline deadline; !deadline.Passed() && !redrawn;) {
+                    HandleEventsFor(std::chrono::milliseconds(100));
+                    redrawn = Output("xprop -root _XROOTPMAP_ID") != before;
+                }
+                EXPECT_TRUE(redrawn) << "no new root pixmap after the monitor went";
+                EXPECT_EQ(testsupport::QuadrantsShownIn(XScreen(), testsupport::kFirstMonitor, kColoursA), "");
                 return now;
             },
             Replug,
@@ -391,14 +401,15 @@ DesktopCase PlasmaCase() {
                 // No cross-fade: the screen shows the new picture at once.
                 std::ofstream(kSession->session->ConfigHome() + "/kdeglobals")
                     << "[KDE]\nAnimationDurationFactor=0\n";
+                ::unsetenv("QT_QPA_PLATFORM");  // the shell draws on the display; the test stays headless
                 started = kSession->session->Start({"plasmashell", "--no-respawn"});
-                // Both desktops up: one containment per screen.
+                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                // Both desktops up: one containment on each screen, and their windows (named in the locale's words).
                 const bool up = kSession->session->WaitFor(
                     "gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell --method "
-                    "org.kde.PlasmaShell.evaluateScript 'print(desktops().filter(function (d) { return "
-                    "d.screen >= "
-                    "0; }).length)' | grep -q \"'2'\" && [ $(xwininfo -root -children | grep -c '\"Desktop "
-                    "@') -ge 2 ]",
+                    "org.kde.PlasmaShell.evaluateScript 'var n = 0, a = desktops(); for (var i = 0; i < "
+                    "a.length; i++) if (a[i].screen >= 0) n++; print(n)' | grep -q \"'2'\" && "
+                    "[ $(xwininfo -root -children | grep -c ' @ QRect(') -ge 2 ]",
                     90000);
                 return up ? XMonitors() : MonitorList{};
             },
@@ -431,12 +442,12 @@ DesktopCase LxqtCase() {
     return {"Lxqt",
             MonitorPictures::Composed,
             [] {
-                ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+                ::setenv("QT_QPA_PLATFORM", "xcb", 1);  // the desktop draws on the display
                 started = kSession->session->Start({"pcmanfm-qt", "--desktop"});
                 const bool up = kSession->session->WaitFor(
                     "xwininfo -root -children | grep '\"pcmanfm-qt\"' | grep -q 1792x1024",
                     testsupport::kComponentDeadlineMs);
-                ::unsetenv("QT_QPA_PLATFORM");
+                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
                 return up ? XMonitors() : MonitorList{};
             },
             [] { return std::make_unique<platform::PcmanfmDesktop>(); },
@@ -446,9 +457,8 @@ DesktopCase LxqtCase() {
                     kSession->session->ConfigHome() + "/pcmanfm-qt/default/settings.conf";
                 const std::string wallpaper =
                     Trimmed(Output("sed -n 's/^Wallpaper=//p' '" + settings + "' | xargs readlink -f"));
-                const std::string mode = Trimmed(Output("sed -n 's/^WallpaperMode=//p' '" + settings + "'"));
-                return Expect("Wallpaper", wallpaper, ComposedPath(monitors)) +
-                       Expect("WallpaperMode", mode, "stretch");
+                // pcmanfm-qt shows the mode it is given without saving it: the screen shows it.
+                return Expect("Wallpaper", wallpaper, ComposedPath(monitors));
             },
             Unplug,
             Replug,

@@ -1,7 +1,5 @@
 #include "x_session.h"
 
-// Before Xlib: its None macro would break the imaging headers.
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +15,9 @@
 
 #include "support/dummy_xorg.h"
 #include "support/poll.h"
+
+// Xlib last: its macros (None) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace testsupport {
 namespace {
