@@ -1,13 +1,17 @@
 // Several monitors on each desktop, with its real components: two monitors of different size and
 // orientation (1024 x 768 landscape at 0,0, primary, and 768 x 1024 portrait at 1024,0; Xorg's
-// dummy driver for the X desktops, a headless sway with a turned output for wlroots). Each desktop
-// starts once and gets one picture per monitor (A: red | lime over blue | yellow, B: magenta | cyan
-// over white | orange) or the two composed into one picture of the whole arrangement; the test
-// reads the quadrants of each monitor on the screen, the second monitor pixel for pixel, the
-// desktop's own settings, what the backend reads back (also a new backend, as at the next start),
-// and then takes a monitor away and brings it back (sway: adds an output) and hands the pictures
-// over again.
+// dummy driver for the X desktops, a headless sway with a turned output for wlroots, a headless
+// GNOME Shell with two virtual monitors). Each desktop starts once and gets one picture per
+// monitor (A: red | lime over blue | yellow, B: magenta | cyan over white | orange) or the two
+// composed into one picture of the whole arrangement; the test reads the quadrants of each monitor
+// on the screen, the second monitor pixel for pixel, the desktop's own settings, what the backend
+// reads back (also a new backend, as at the next start), and then takes a monitor away and brings
+// it back (sway: adds an output) and hands the pictures over again. CTest runs each desktop in a
+// process of its own: GSettings chooses its storage once per process (MATE's keyfile here, GNOME's
+// dconf), so a run of the whole program at once serves only the first of them.
 
+// GLib before Qt: Qt's keyword macros would break its headers.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,6 +40,7 @@
 #include "support/desktop_components.h"
 #include "support/desktop_session.h"
 #include "support/dummy_xorg.h"
+#include "support/gnome_shell_session.h"
 #include "support/poll.h"
 #include "support/screen_shot.h"
 
@@ -51,7 +56,7 @@ constexpr QuadrantColours kColoursA{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255
 constexpr QuadrantColours kColoursB{{{255, 0, 255}, {0, 255, 255}, {255, 255, 255}, {255, 128, 0}}};
 constexpr imaging::Rgb kBetween{128, 128, 128};  // the composed picture where no monitor is
 
-// One session for the whole program: GSettings chooses its folders once per process.
+// The session of the program: its folders, the two monitors' X server and a bus.
 class TwoMonitorSession : public testing::Environment {
 public:
     void SetUp() override {
@@ -325,33 +330,33 @@ std::string Geometry(const imaging::Rect& r) {
 }
 
 DesktopCase X11RootCase() {
-    return {"X11Root",
-            MonitorPictures::Composed,
-            [] { return XMonitors(); },
-            [] { return std::make_unique<platform::X11RootDesktop>(); },
-            XScreen,
-            [](const MonitorList&) {
-                std::string store;
-                fileio::ReadWholeFile(kSession->session->ConfigHome() + "/kelvane/desktop.ini", store);
-                return store.find("ComposedWallpaperOrigin=0,0") != std::string::npos ? ""
-                                                                                      : "store: " + store;
-            },
-            [] {
-                // Before the program composes again, the backend draws the composed picture again as
-                // it is (not laid out anew) for the monitor that is left: a new root pixmap.
-                const std::string before = Output("xprop -root _XROOTPMAP_ID");
-                const MonitorList now = Unplug();
-                bool redrawn = false;
-                for (const testsupport::Deadline deadline; !deadline.Passed() && !redrawn;) {
-                    HandleEventsFor(std::chrono::milliseconds(100));
-                    redrawn = Output("xprop -root _XROOTPMAP_ID") != before;
-                }
-                EXPECT_TRUE(redrawn) << "no new root pixmap after the monitor went";
-                EXPECT_EQ(testsupport::QuadrantsShownIn(XScreen(), testsupport::kFirstMonitor, kColoursA), "");
-                return now;
-            },
-            Replug,
-            [] {}};
+    return {
+        "X11Root",
+        MonitorPictures::Composed,
+        [] { return XMonitors(); },
+        [] { return std::make_unique<platform::X11RootDesktop>(); },
+        XScreen,
+        [](const MonitorList&) {
+            std::string store;
+            fileio::ReadWholeFile(kSession->session->ConfigHome() + "/kelvane/desktop.ini", store);
+            return store.find("ComposedWallpaperOrigin=0,0") != std::string::npos ? "" : "store: " + store;
+        },
+        [] {
+            // Before the program composes again, the backend draws the composed picture again as
+            // it is (not laid out anew) for the monitor that is left: a new root pixmap.
+            const std::string before = Output("xprop -root _XROOTPMAP_ID");
+            const MonitorList now = Unplug();
+            bool redrawn = false;
+            for (const testsupport::Deadline deadline; !deadline.Passed() && !redrawn;) {
+                HandleEventsFor(std::chrono::milliseconds(100));
+                redrawn = Output("xprop -root _XROOTPMAP_ID") != before;
+            }
+            EXPECT_TRUE(redrawn) << "no new root pixmap after the monitor went";
+            EXPECT_EQ(testsupport::QuadrantsShownIn(XScreen(), testsupport::kFirstMonitor, kColoursA), "");
+            return now;
+        },
+        Replug,
+        [] {}};
 }
 
 DesktopCase XfceCase() {
@@ -404,7 +409,8 @@ DesktopCase PlasmaCase() {
                 ::unsetenv("QT_QPA_PLATFORM");  // the shell draws on the display; the test stays headless
                 started = kSession->session->Start({"plasmashell", "--no-respawn"});
                 ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-                // Both desktops up: one containment on each screen, and their windows (named in the locale's words).
+                // Both desktops up: one containment on each screen, and their windows (named in the locale's
+                // words).
                 const bool up = kSession->session->WaitFor(
                     "gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell --method "
                     "org.kde.PlasmaShell.evaluateScript 'var n = 0, a = desktops(); for (var i = 0; i < "
@@ -498,6 +504,88 @@ DesktopCase MateCase() {
             StopStarted};
 }
 
+// ---- GNOME: a headless shell with two virtual monitors
+
+std::unique_ptr<testsupport::GnomeShellSession> gnome;
+
+// What the shell's display configuration takes: "(x, y, scale, transform, primary, [monitors])"
+// for each logical monitor, applied for this session only (method 1).
+bool ApplyGnomeMonitors(const std::string& logicalMonitors) {
+    const std::string config =
+        "gdbus call --session --dest org.gnome.Mutter.DisplayConfig --object-path "
+        "/org/gnome/Mutter/DisplayConfig --method org.gnome.Mutter.DisplayConfig.";
+    const std::string serial =
+        Trimmed(Output(config + "GetCurrentState | sed -n 's/^(uint32 \\([0-9]*\\),.*/\\1/p'"));
+    return kSession->session->Run(config + "ApplyMonitorsConfig " + serial + " 1 \"" + logicalMonitors +
+                                  "\" '{}' >/dev/null") == 0;
+}
+
+constexpr const char* kGnomeFirst = "(0, 0, 1.0, uint32 0, true, [('Meta-0', '1024x768@60.000', @a{sv} {})])";
+constexpr const char* kGnomeSecond =
+    "(1024, 0, 1.0, uint32 0, false, [('Meta-1', '768x1024@60.000', @a{sv} {})])";
+
+MonitorList GnomeMonitors(bool both = true) {
+    MonitorList monitors{{"Meta-0", testsupport::kFirstMonitor, true}};
+    if (both) monitors.push_back({"Meta-1", testsupport::kSecondMonitor, false});
+    return monitors;
+}
+
+std::string GnomeSetting(const std::string& key) {
+    return Trimmed(Output("gsettings get org.gnome.desktop.background " + key));
+}
+
+DesktopCase GnomeCase() {
+    return {"Gnome",
+            MonitorPictures::Composed,
+            [] {
+                gnome = std::make_unique<testsupport::GnomeShellSession>(
+                    kSession->session->Home() + "/gnome",
+                    std::vector<std::pair<int, int>>{{1024, 768}, {768, 1024}}, false);
+                const std::string laidOut =
+                    gnome->Ok() ? gnome
+                                      ->Eval(
+                                          "Main.layoutManager.monitors.map(m => m.x + \",\" + m.y + \" \" + "
+                                          "m.width + \"x\" + m.height).join(\"|\")")
+                                      .value_or("")
+                                : "";
+                return laidOut == "\"0,0 1024x768|1024,0 768x1024\"" ? GnomeMonitors() : MonitorList{};
+            },
+            [] {
+                // GSettings reaches the shell's dconf over the shell's bus; GLib ends a process whose
+                // bus goes away, and this one goes with the shell before the test program ends.
+                if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+                    g_dbus_connection_set_exit_on_close(bus, FALSE);
+                    g_object_unref(bus);
+                }
+                return std::make_unique<platform::GSettingsDesktop>(platform::kGnomeBackground);
+            },
+            [] {
+                const std::string shot = kSession->folder + "/gnome-shot.png";
+                if (!gnome->Screenshot(shot)) return imaging::Bitmap();
+                try {
+                    return imaging::LoadPicture(shot);
+                } catch (const std::exception&) {
+                    return imaging::Bitmap();
+                }
+            },
+            [](const MonitorList& monitors) {
+                const std::string uri = "'file://" + ComposedPath(monitors) + "'";
+                return Expect("picture-options", GnomeSetting("picture-options"), "'spanned'") +
+                       Expect("picture-uri", GnomeSetting("picture-uri"), uri) +
+                       Expect("picture-uri-dark", GnomeSetting("picture-uri-dark"), uri);
+            },
+            [] {
+                return ApplyGnomeMonitors(std::string("[") + kGnomeFirst + "]") ? GnomeMonitors(false)
+                                                                                : MonitorList{};
+            },
+            [] {
+                return ApplyGnomeMonitors(std::string("[") + kGnomeFirst + ", " + kGnomeSecond + "]")
+                           ? GnomeMonitors()
+                           : MonitorList{};
+            },
+            [] { gnome.reset(); }};
+}
+
 // ---- sway: two headless outputs, the second turned to portrait
 
 std::unique_ptr<testsupport::SwaySession> sway;
@@ -580,7 +668,7 @@ DesktopCase SwayCase(bool throughIpc) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, SeveralMonitorsTest,
                          testing::Values(X11RootCase(), XfceCase(), PlasmaCase(), LxqtCase(), MateCase(),
-                                         SwayCase(false), SwayCase(true)),
+                                         GnomeCase(), SwayCase(false), SwayCase(true)),
                          CaseName);
 
 }  // namespace
