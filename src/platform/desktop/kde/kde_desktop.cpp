@@ -142,7 +142,7 @@ void KdeDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallp
     std::string missing;
     for (std::size_t k = 0; k < wallpapers.size(); ++k) {
         if (placedIndexes.contains(QString::number(k))) continue;
-        if (!missing.empty()) missing += "、";
+        if (!missing.empty()) missing += ", ";
         missing += wallpapers[k].monitor.name;
     }
     if (!missing.empty())

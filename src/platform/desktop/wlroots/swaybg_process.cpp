@@ -69,7 +69,7 @@ void SwaybgProcess::Show(const std::vector<OutputPicture>& pictures, const std::
         const std::string path = std::filesystem::absolute(shown.picture).string();
         arguments.insert(arguments.end(), {"--output", shown.output, "--image", path, "--mode", mode,
                                            "--color", HexColour(colour)});
-        paths += (paths.empty() ? "" : "」「") + path;
+        paths += (paths.empty() ? "" : ", ") + path;
     }
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());

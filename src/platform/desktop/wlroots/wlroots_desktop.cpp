@@ -141,7 +141,7 @@ void WlrootsDesktop::ShowOnSwayOutputs(const std::vector<MonitorWallpaper>& wall
             output = std::find_if(outputs.begin(), outputs.end(),
                                   [&](const SwayOutput& o) { return o.rect == wallpaper.monitor.geometry; });
         if (output == outputs.end()) {
-            missing += (missing.empty() ? "" : "、") + wallpaper.monitor.name;
+            missing += (missing.empty() ? "" : ", ") + wallpaper.monitor.name;
             continue;
         }
         // sway's own name goes into the command: it may hold nothing that its parser reads.
