@@ -147,6 +147,9 @@ protected:
     ScopedEnv cache_{"XDG_CACHE_HOME", folder_.File("cache").c_str()};
     ScopedEnv data_{"XDG_DATA_HOME", folder_.File("data").c_str()};
     ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder_.File("run").c_str()};
+    // Local files only: with GVfs installed (the MATE desktop brings it) pcmanfm would put a Trash
+    // icon over the top-left corner of the picture.
+    ScopedEnv vfs_{"GIO_USE_VFS", "local"};
     ScopedEnv noAccessibility_{"NO_AT_BRIDGE", "1"};
     testsupport::XSession x_{testsupport::XSession::Options{640, 480, false}};
     ScopedEnv display_{"DISPLAY", x_.Display().c_str()};

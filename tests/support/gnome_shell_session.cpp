@@ -35,6 +35,10 @@ pid_t StartBus(const std::string& configOrType, const std::string& socket, const
 }  // namespace
 
 GnomeShellSession::GnomeShellSession(const std::string& folder, int width, int height, bool trayExtension)
+    : GnomeShellSession(folder, {{width, height}}, trayExtension) {}
+
+GnomeShellSession::GnomeShellSession(const std::string& folder,
+                                     const std::vector<std::pair<int, int>>& monitors, bool trayExtension)
     : folder_(folder), runtime_(folder + "/run") {
     const std::string home = folder_ + "/home";
     for (const char* sub : {"/.config", "/.local/share", "/.local/state", "/.cache"})
@@ -78,9 +82,10 @@ GnomeShellSession::GnomeShellSession(const std::string& folder, int width, int h
     const std::string extensions = trayExtension ? "\"['ubuntu-appindicators@ubuntu.com']\"" : "\"[]\"";
     if (std::system(("gsettings set org.gnome.shell enabled-extensions " + extensions).c_str()) != 0) return;
 
-    shell_ = SpawnProcess({"gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                           std::to_string(width) + "x" + std::to_string(height), "--unsafe-mode"},
-                          folder_ + "/shell.log");
+    std::vector<std::string> argv{"gnome-shell", "--headless", "--wayland", "--no-x11", "--unsafe-mode"};
+    for (const auto& [width, height] : monitors)
+        argv.insert(argv.end(), {"--virtual-monitor", std::to_string(width) + "x" + std::to_string(height)});
+    shell_ = SpawnProcess(argv, folder_ + "/shell.log");
     if (shell_ == 0) return;
     // The shell opens its overview after its start-up; a single early hide comes too soon.
     ready_ = WaitFor([&] {

@@ -1,6 +1,5 @@
 #include "x_session.h"
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,7 +13,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/dummy_xorg.h"
 #include "support/poll.h"
+
+// Xlib last: its macros (None) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace testsupport {
 namespace {
@@ -56,6 +59,13 @@ void StopProcess(pid_t pid) {
 XSession::XSession() : XSession(Options{}) {}
 
 XSession::XSession(Options options) {
+    if (options.twoMonitors) {
+        dummy_ = std::make_unique<DummyXorg>();
+        display_ = dummy_->Display();
+        reason_ = dummy_->Reason();
+        if (Ok() && options.trayHost && !StartTrayHost()) display_.clear();
+        return;
+    }
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string geometry = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
@@ -96,6 +106,7 @@ XSession::~XSession() {
 void XSession::StopServer() {
     if (xvfb_ > 0) StopProcess(xvfb_);
     xvfb_ = 0;
+    dummy_.reset();
 }
 
 pid_t XSession::Spawn(const std::vector<std::string>& argv) const {

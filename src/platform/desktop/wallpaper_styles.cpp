@@ -44,6 +44,10 @@ std::span<const WallpaperStyle> WallpaperStyles() { return kStyles; }
 
 const WallpaperStyle& NoPictureStyle() { return kNoPicture; }
 
+const WallpaperStyle& SpanningStyle() { return kStyles[5]; }
+
+const WallpaperStyle& MonitorSizedStyle() { return kStyles[3]; }
+
 StylePair PairForDisplayMode(DisplayMode mode) {
     for (const WallpaperStyle& style : kStyles) {
         if (style.mode == mode && mode != DisplayMode::None) return style.pair;

@@ -34,6 +34,13 @@ struct WallpaperStyle {
 std::span<const WallpaperStyle> WallpaperStyles();
 // The desktop showing no picture: the pair a removal writes, and each desktop's "none".
 const WallpaperStyle& NoPictureStyle();
+// One picture laid over all monitors together (spanned): how a desktop shows a picture composed
+// for the whole arrangement of monitors.
+const WallpaperStyle& SpanningStyle();
+// A picture made for exactly one monitor's size, shown pixel for pixel: scaled to fit keeping its
+// proportions, which at that size scales nothing (and stays right where a desktop scales its
+// monitors), and which reads back as no display mode, so the window's own choice stays.
+const WallpaperStyle& MonitorSizedStyle();
 
 // The pair an apply writes for a display-mode choice; nothing chosen applies as stretch.
 StylePair PairForDisplayMode(imaging::DisplayMode mode);

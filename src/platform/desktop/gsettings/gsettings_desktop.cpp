@@ -81,15 +81,24 @@ std::string GSettingsDesktop::ReadDesktopString(const std::string& name, const s
     return schema_.pictureIsUri ? PathOfUri(picture) : picture;
 }
 
-int GSettingsDesktop::ReadDesktopInteger(const std::string& name) {
-    const StylePair shown = PairForGnomeOptions(Get("picture-options"));
-    return written_.Read(name, shown);
-}
+int GSettingsDesktop::ReadDesktopInteger(const std::string& name) { return written_.Read(name, ShownPair()); }
 
 void GSettingsDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     WriteDesktopValue(kWallpaperName, HandedOverWallpaper(bmpPath));
     NotifyListeners();
 }
+
+void GSettingsDesktop::SetComposedWallpaper(const std::string& bmpPath, const MonitorList&) {
+    const StylePair pair = written_.Pair(ShownPair());
+    SetPictureKeys(bmpPath);
+    Set("picture-options", SpanningStyle().gnomeOptions);
+    g_settings_sync();
+    composedPair_ = pair;
+    seen_ = Current();
+    NotifyListeners();
+}
+
+
 
 bool GSettingsDesktop::ScreenSaverRunning() {
     return SessionScreenSaverActive(schema_.screenSaver).value_or(false);
@@ -114,8 +123,7 @@ void GSettingsDesktop::Set(const char* key, const std::string& value) {
     writing_ = false;
 }
 
-// The picture in the style pair last written (the one shown when none was written).
-void GSettingsDesktop::SetPicture(const std::string& path) {
+void GSettingsDesktop::SetPictureKeys(const std::string& path) {
     if (schema_.pictureIsUri) {
         const std::string uri = FileUri(path);
         Set(schema_.pictureKey, uri);
@@ -124,12 +132,24 @@ void GSettingsDesktop::SetPicture(const std::string& path) {
         std::error_code error;
         Set(schema_.pictureKey, std::filesystem::absolute(path, error).string());
     }
-    const StylePair shown = PairForGnomeOptions(Get("picture-options"));
-    const StylePair pair = written_.Pair(shown);
+}
+
+// The picture in the style pair last written (the one shown when none was written).
+void GSettingsDesktop::SetPicture(const std::string& path) {
+    const StylePair pair = written_.Pair(ShownPair());
+    SetPictureKeys(path);
     Set("picture-options", StyleForPair(pair).gnomeOptions);
+    composedPair_.reset();
+}
+
+StylePair GSettingsDesktop::ShownPair() const {
+    const std::string options = Get("picture-options");
+    if (composedPair_ && options == SpanningStyle().gnomeOptions) return *composedPair_;
+    return PairForGnomeOptions(options);
 }
 
 void GSettingsDesktop::RemovePicture() {
+    composedPair_.reset();
     if (schema_.hasNoneOption) {
         Set("picture-options", NoPictureStyle().gnomeOptions);
     } else {
@@ -153,6 +173,7 @@ void GSettingsDesktop::SettingsChanged() {
     if (now.options != seen_.options) {
         // Another program chose the style; what we wrote no longer holds.
         written_.Forget();
+        composedPair_.reset();
     }
     seen_ = std::move(now);
     NotifyListeners();

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFileSystemWatcher>
+#include <QStringList>
 #include <QUrl>
 #include <filesystem>
 #include <stdexcept>
@@ -120,6 +121,33 @@ void KdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     NotifyListeners();
 }
 
+void KdeDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) {
+    if (wallpapers.empty()) return;
+    const int fillMode = MonitorSizedStyle().kdeFillMode;
+    std::vector<ScreenPicture> pictures;
+    const MonitorWallpaper* primary = &wallpapers.front();
+    for (const MonitorWallpaper& wallpaper : wallpapers) {
+        pictures.push_back({wallpaper.monitor.geometry, FileUrl(wallpaper.bmpPath)});
+        if (wallpaper.monitor.primary && !primary->monitor.primary) primary = &wallpaper;
+    }
+    const std::string placed = Show({kImagePlugin, FileUrl(primary->bmpPath), fillMode, std::nullopt},
+                                    ShowScreenPicturesScript(pictures, fillMode));
+    NotifyListeners();
+    // A monitor the shell has no desktop for (not yet, or by another geometry) shows nothing of ours.
+    const QStringList placedIndexes = QString::fromStdString(placed).trimmed().split(',');
+    std::string missing;
+    for (std::size_t k = 0; k < wallpapers.size(); ++k) {
+        if (placedIndexes.contains(QString::number(k))) continue;
+        if (!missing.empty()) missing += ", ";
+        missing += wallpapers[k].monitor.name;
+    }
+    if (!missing.empty())
+        throw std::runtime_error("KDE Plasma のシェルにモニター「" + missing +
+                                 "」のデスクトップがありません");
+}
+
+
+
 imaging::Rgb KdeDesktop::DesktopColour() {
     const std::optional<PlasmaWallpaper> shown = FromFile();
     if (!shown || !shown->colour) return kDefaultColour;
@@ -134,7 +162,7 @@ std::optional<PlasmaWallpaper> KdeDesktop::FromFile() const {
 
 std::optional<PlasmaWallpaper> KdeDesktop::Shown() const { return handedOver_ ? handedOver_ : FromFile(); }
 
-void KdeDesktop::Evaluate(const std::string& script) {
+std::string KdeDesktop::Evaluate(const std::string& script) {
     QDBusMessage call = QDBusMessage::createMethodCall(kShell, QStringLiteral("/PlasmaShell"),
                                                        QStringLiteral("org.kde.PlasmaShell"),
                                                        QStringLiteral("evaluateScript"));
@@ -144,16 +172,19 @@ void KdeDesktop::Evaluate(const std::string& script) {
         throw std::runtime_error("KDE Plasma のシェルが壁紙の変更を断りました: " +
                                  reply.errorMessage().toStdString());
     }
+    return reply.arguments().isEmpty() ? std::string()
+                                       : reply.arguments().constFirst().toString().toStdString();
 }
 
-void KdeDesktop::Show(const PlasmaWallpaper& wallpaper, const std::string& script) {
-    Evaluate(script);
+std::string KdeDesktop::Show(const PlasmaWallpaper& wallpaper, const std::string& script) {
+    std::string printed = Evaluate(script);
     inFile_ = FromFile();
     if (SameShown(inFile_, wallpaper)) {
         handedOver_.reset();  // already in the file
     } else {
         handedOver_ = wallpaper;
     }
+    return printed;
 }
 
 void KdeDesktop::FileChanged() {

@@ -74,13 +74,14 @@ void LxdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
                 return settings.wallpaper == link && settings.mode == mode;
             });
     }
-    NotifyListeners();
+    manager_.Notify();
 }
 
-void LxdeDesktop::ChangedByOthers() {
-    written_.clear();
-    NotifyListeners();
+std::string LxdeDesktop::SeveralMonitorsReason() const {
+    return "LXDE のデスクトップ (pcmanfm) は最初のモニターの壁紙しか外から変更できません";
 }
+
+
 
 imaging::Rgb LxdeDesktop::DesktopColour() { return manager_.Colour(); }
 

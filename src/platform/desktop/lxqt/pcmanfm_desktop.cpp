@@ -91,6 +91,13 @@ void PcmanfmDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     NotifyListeners();
 }
 
+void PcmanfmDesktop::SetComposedWallpaper(const std::string& bmpPath, const MonitorList&) {
+    writtenWallpaper_.reset();
+    Hand(std::filesystem::absolute(bmpPath).string(),
+         StyleForPair(PairForDisplayMode(imaging::DisplayMode::Stretch)).pcmanfmMode);
+    manager_.Notify();
+}
+
 void PcmanfmDesktop::Hand(const std::string& picture, const std::string& mode) {
     manager_.Hand(
         picture,

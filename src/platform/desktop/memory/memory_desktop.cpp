@@ -1,5 +1,6 @@
 #include "platform/desktop/memory/memory_desktop.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/session/profile_integer.h"
@@ -26,13 +27,54 @@ int MemoryDesktop::ReadDesktopInteger(const std::string& name) {
 
 void MemoryDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     calls_.push_back("SetDeskWallpaper " + bmpPath);
+    FailIfAsked();
+    Show(bmpPath);
+    composed_.clear();
+    composedMonitors_.clear();
+    monitorWallpapers_.clear();
+    NotifyListeners();
+}
+
+void MemoryDesktop::SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors) {
+    calls_.push_back("SetComposedWallpaper " + bmpPath);
+    if (offered_ != MonitorPictures::Composed) throw DesktopUnavailable(SeveralMonitorsReason());
+    FailIfAsked();
+    Show(bmpPath);
+    composed_ = bmpPath;
+    composedMonitors_ = monitors;
+    monitorWallpapers_.clear();
+    NotifyListeners();
+}
+
+void MemoryDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) {
+    std::string call = "SetMonitorWallpapers";
+    for (const MonitorWallpaper& wallpaper : wallpapers)
+        call += " " + wallpaper.monitor.name + "=" + wallpaper.bmpPath;
+    calls_.push_back(call);
+    if (offered_ != MonitorPictures::PerMonitor) throw DesktopUnavailable(SeveralMonitorsReason());
+    FailIfAsked();
+    const auto primary =
+        std::find_if(wallpapers.begin(), wallpapers.end(),
+                     [](const MonitorWallpaper& wallpaper) { return wallpaper.monitor.primary; });
+    Show(primary != wallpapers.end() ? primary->bmpPath
+         : wallpapers.empty()        ? ""
+                                     : wallpapers.front().bmpPath);
+    composed_.clear();
+    composedMonitors_.clear();
+    monitorWallpapers_ = wallpapers;
+    NotifyListeners();
+}
+
+void MemoryDesktop::FailIfAsked() {
     if (!handOverFailure_.empty()) {
         const std::string message = std::exchange(handOverFailure_, {});
         throw DesktopUnavailable(message);
     }
+}
+
+void MemoryDesktop::Show(const std::string& bmpPath) {
     values_[kWallpaperName] = HandedOverWallpaper(bmpPath);
     shown_ = {bmpPath, StoredInteger(kTileWallpaperName), StoredInteger(kWallpaperStyleName)};
-    NotifyListeners();
 }
 
 void MemoryDesktop::BroadcastChange() {
@@ -54,6 +96,7 @@ std::vector<std::string> MemoryDesktop::ChangeCalls() const {
     std::vector<std::string> changes;
     for (const std::string& call : calls_) {
         if (call.rfind("Write", 0) == 0 || call.rfind("SetDeskWallpaper", 0) == 0 ||
+            call.rfind("SetComposedWallpaper", 0) == 0 || call.rfind("SetMonitorWallpapers", 0) == 0 ||
             call == "BroadcastChange") {
             changes.push_back(call);
         }

@@ -49,6 +49,11 @@ QString MonitorOf(const QString& workspace) {
     return workspace.mid(start, workspace.lastIndexOf('/') - start);
 }
 
+// A monitor's name becomes one part of a property path: it may not be empty or hold a '/'.
+bool FitsPropertyPath(const QString& monitor) {
+    return !monitor.isEmpty() && !monitor.contains('/') && monitor.trimmed() == monitor;
+}
+
 // Only what Kelvane shows: the picture and the style of each workspace.
 QVariantMap Shown(const QVariantMap& backdrops) {
     QVariantMap shown;
@@ -88,6 +93,9 @@ XfceDesktop::XfceDesktop(QStringList monitors) : monitors_(std::move(monitors)) 
     }
     if (monitors_.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         for (const QScreen* screen : QGuiApplication::screens()) monitors_.push_back(screen->name());
+        if (const QScreen* primary = QGuiApplication::primaryScreen();
+            primary && monitors_.contains(primary->name()))
+            monitors_.move(monitors_.indexOf(primary->name()), 0);
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.connect(kService, kPath, kInterface, QStringLiteral("PropertyChanged"), this,
@@ -134,6 +142,40 @@ void XfceDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     NotifyListeners();
 }
 
+void XfceDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) {
+    for (const MonitorWallpaper& wallpaper : wallpapers) {
+        if (!FitsPropertyPath(QString::fromStdString(wallpaper.monitor.name)))
+            throw std::runtime_error("XFCE の設定にモニター「" + wallpaper.monitor.name +
+                                     "」の名前は使えません");
+    }
+    const QVariantMap backdrops = Backdrops();
+    const int imageStyle = MonitorSizedStyle().xfceImageStyle;
+    QString primary;
+    for (const MonitorWallpaper& wallpaper : wallpapers) {
+        const QString monitor = QString::fromStdString(wallpaper.monitor.name);
+        if (wallpaper.monitor.primary || primary.isEmpty()) primary = monitor;
+        // Every workspace the monitor has (xfdesktop may keep one per workspace), else workspace 0.
+        QStringList workspaces;
+        for (auto it = backdrops.begin(); it != backdrops.end(); ++it) {
+            const QString workspace = Workspace(it.key());
+            if (!workspace.isEmpty() && MonitorOf(workspace) == monitor && !workspaces.contains(workspace))
+                workspaces.push_back(workspace);
+        }
+        if (workspaces.isEmpty())
+            workspaces.push_back(QStringLiteral("/backdrop/screen0/monitor%1/workspace0").arg(monitor));
+        for (const QString& workspace : workspaces) {
+            SetProperty(workspace + kImage, QString::fromStdString(wallpaper.bmpPath));
+            SetProperty(workspace + kStyle, imageStyle);
+        }
+    }
+    monitors_.removeAll(primary);
+    monitors_.prepend(primary);
+    seen_ = Shown(Backdrops());
+    NotifyListeners();
+}
+
+
+
 imaging::Rgb XfceDesktop::DesktopColour() {
     const QVariantMap backdrops = Backdrops();
     const QString workspace = ShownWorkspace(backdrops);
@@ -174,14 +216,20 @@ QStringList XfceDesktop::TargetWorkspaces() const {
 }
 
 QString XfceDesktop::ShownWorkspace(const QVariantMap& backdrops) const {
-    QString first;
-    for (auto it = backdrops.begin(); it != backdrops.end(); ++it) {  // in key order
+    // The first connected monitor's first workspace in key order, else the first workspace at all.
+    QString shown;
+    qsizetype shownRank = monitors_.size();
+    for (auto it = backdrops.begin(); it != backdrops.end(); ++it) {
         const QString workspace = Workspace(it.key());
         if (workspace.isEmpty()) continue;
-        if (monitors_.contains(MonitorOf(workspace))) return workspace;
-        if (first.isEmpty()) first = workspace;
+        qsizetype rank = monitors_.indexOf(MonitorOf(workspace));
+        if (rank < 0) rank = monitors_.size();
+        if (shown.isEmpty() || rank < shownRank) {
+            shown = workspace;
+            shownRank = rank;
+        }
     }
-    return first;
+    return shown;
 }
 
 void XfceDesktop::SetProperty(const QString& property, const QVariant& value) {
