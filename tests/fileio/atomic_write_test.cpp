@@ -157,6 +157,29 @@ TEST(AtomicWrite, KeepsPermissionsAndFollowsLinks) {
     }
 }
 
+// Pieces handed over together (more than one system call takes, empty ones among them) land in
+// their order between what was written before and after them.
+TEST(AtomicWrite, PiecesLandInTheirOrder) {
+    TempFolder folder;
+    const std::string path = folder.File("pieces");
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back(i % 7 == 0 ? "" : std::to_string(i) + Repeat('x', i % 5) + ";");
+    std::vector<fileio::AtomicFileWriter::Piece> pieces;
+    std::string expected = "before|";
+    for (const std::string& text : texts) {
+        pieces.push_back({text.data(), text.size()});
+        expected += text;
+    }
+    expected += "|after";
+    fileio::AtomicFileWriter writer(path);
+    writer.Write("before|", 7);
+    writer.Write(pieces);
+    writer.Write("|after", 6);
+    ASSERT_EQ(writer.Commit(), fileio::WriteStatus::kOk);
+    EXPECT_EQ(ReadText(path), expected);
+}
+
 // What each kind of refusal is called, so that every caller can name it in its own words.
 TEST(AtomicWrite, RefusalsChangeNothingAndSayWhichKind) {
     struct RefusalCase {
