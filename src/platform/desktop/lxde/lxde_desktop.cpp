@@ -74,14 +74,17 @@ void LxdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
                 return settings.wallpaper == link && settings.mode == mode;
             });
     }
-    manager_.Notify();
+    NotifyListeners();
 }
 
 std::string LxdeDesktop::SeveralMonitorsReason() const {
     return "LXDE のデスクトップ (pcmanfm) は最初のモニターの壁紙しか外から変更できません";
 }
 
-
+void LxdeDesktop::ChangedByOthers() {
+    written_.clear();
+    NotifyListeners();
+}
 
 imaging::Rgb LxdeDesktop::DesktopColour() { return manager_.Colour(); }
 

@@ -40,6 +40,8 @@ public:
     const std::string& SettingsPath() const { return manager_.SettingsPath(); }
 
 private:
+    void ChangedByOthers();
+
     // Values written and not yet followed by a hand-over: the registry and Win.ini are one store,
     // so they read back at once; a hand-over or another program's change ends them.
     std::map<std::string, std::string> written_;

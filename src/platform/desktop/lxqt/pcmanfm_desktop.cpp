@@ -95,7 +95,7 @@ void PcmanfmDesktop::SetComposedWallpaper(const std::string& bmpPath, const Moni
     writtenWallpaper_.reset();
     Hand(std::filesystem::absolute(bmpPath).string(),
          StyleForPair(PairForDisplayMode(imaging::DisplayMode::Stretch)).pcmanfmMode);
-    manager_.Notify();
+    NotifyListeners();
 }
 
 void PcmanfmDesktop::Hand(const std::string& picture, const std::string& mode) {

@@ -66,6 +66,8 @@ public:
     void FailNextHandOver(std::string message) { handOverFailure_ = std::move(message); }
 
 private:
+    // The stored value as an integer, without recording a call; -1 when missing or not a number.
+    int StoredInteger(const std::string& name) const;
     void FailIfAsked();
     // Wallpaper reads back `bmpPath` and the shown wallpaper is it, in the pair stored now.
     void Show(const std::string& bmpPath);
