@@ -297,6 +297,15 @@ MonitorList Replug() {
     return XMonitors();
 }
 
+// GSettings reaches dconf over the session bus, and GLib ends a process whose bus goes away: the
+// desktop's bus ends before this process does.
+void KeepRunningWhenTheBusGoes() {
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        g_object_unref(bus);
+    }
+}
+
 // The program started in the session and stopped at the case's end.
 pid_t started = 0;
 void StopStarted() {
@@ -484,6 +493,10 @@ DesktopCase MateCase() {
             true,
             MonitorPictures::Composed,
             [] {
+                // dconf, the one writer of everyone's settings: with the keyfile backend each process
+                // writes back the whole file as it last read it, and caja's writes while it starts
+                // took back ours.
+                ::setenv("GSETTINGS_BACKEND", "dconf", 1);
                 Shell("gsettings set org.mate.background background-fade false");
                 // Its icons would cover the first monitor's corner.
                 for (const char* key : {"computer-icon-visible", "home-icon-visible", "trash-icon-visible",
@@ -495,7 +508,10 @@ DesktopCase MateCase() {
                     testsupport::kComponentDeadlineMs);
                 return up ? XMonitors() : MonitorList{};
             },
-            [] { return std::make_unique<platform::GSettingsDesktop>(platform::kMateBackground); },
+            [] {
+                KeepRunningWhenTheBusGoes();
+                return std::make_unique<platform::GSettingsDesktop>(platform::kMateBackground);
+            },
             XScreen,
             [](const MonitorList& monitors) {
                 return Expect("picture-options",
@@ -558,12 +574,7 @@ DesktopCase GnomeCase() {
                 return laidOut == "\"0,0 1024x768|1024,0 768x1024\"" ? GnomeMonitors() : MonitorList{};
             },
             [] {
-                // GSettings reaches the shell's dconf over the shell's bus; GLib ends a process whose
-                // bus goes away, and this one goes with the shell before the test program ends.
-                if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-                    g_dbus_connection_set_exit_on_close(bus, FALSE);
-                    g_object_unref(bus);
-                }
+                KeepRunningWhenTheBusGoes();
                 return std::make_unique<platform::GSettingsDesktop>(platform::kGnomeBackground);
             },
             [] {
