@@ -61,8 +61,8 @@ class TwoMonitorSession : public testing::Environment {
 public:
     void SetUp() override {
         session = std::make_unique<DesktopSession>(testsupport::XSession::Options{.twoMonitors = true});
-        if (!session->X().Ok() && !session->X().Reason().empty()) return;  // the tests skip
-        DesktopSession::Require(session->Ok(), "no display or bus");
+        // Without Xorg here the X desktops are skipped, with the reason; the others still run.
+        DesktopSession::Require(session->Ok() || !session->X().Reason().empty(), "no display or bus");
         folder = session->Home() + "/pictures";
         std::filesystem::create_directories(folder);
         static int argc = 1;
@@ -149,6 +149,7 @@ std::string HandOver(platform::DesktopService& desktop, const MonitorList& monit
 
 struct DesktopCase {
     std::string name;
+    bool onXorg;  // on the session's X server (Xorg's two monitors)
     MonitorPictures kind;
     // Starts the desktop's programs in the session (once) and gives the monitors as they are named
     // to this program; an empty list when the desktop could not start (the test then fails).
@@ -217,8 +218,8 @@ std::string WaitForSettings(const DesktopCase& c, const MonitorList& monitors) {
 class SeveralMonitorsTest : public testing::TestWithParam<DesktopCase> {};
 
 TEST_P(SeveralMonitorsTest, EachMonitorShowsItsPictureAlsoAfterTheArrangementChanges) {
-    if (!kSession->session->X().Ok()) GTEST_SKIP() << kSession->session->X().Reason();
     const DesktopCase& c = GetParam();
+    if (c.onXorg && !kSession->session->Ok()) GTEST_SKIP() << kSession->session->X().Reason();
     const MonitorList monitors = c.start();
     ASSERT_EQ(monitors.size(), 2u) << "the desktop did not start; the windows:\n"
                                    << Output("xwininfo -root -children | tail -n +7") << "its log ends:\n"
@@ -296,6 +297,15 @@ MonitorList Replug() {
     return XMonitors();
 }
 
+// GSettings reaches dconf over the session bus, and GLib ends a process whose bus goes away: the
+// desktop's bus ends before this process does.
+void KeepRunningWhenTheBusGoes() {
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        g_object_unref(bus);
+    }
+}
+
 // The program started in the session and stopped at the case's end.
 pid_t started = 0;
 void StopStarted() {
@@ -332,6 +342,7 @@ std::string Geometry(const imaging::Rect& r) {
 DesktopCase X11RootCase() {
     return {
         "X11Root",
+        true,
         MonitorPictures::Composed,
         [] { return XMonitors(); },
         [] { return std::make_unique<platform::X11RootDesktop>(); },
@@ -361,6 +372,7 @@ DesktopCase X11RootCase() {
 
 DesktopCase XfceCase() {
     return {"Xfce",
+            true,
             MonitorPictures::PerMonitor,
             [] {
                 // Without a window manager xfdesktop needs the workspace properties to map its window.
@@ -395,6 +407,7 @@ DesktopCase XfceCase() {
 
 DesktopCase PlasmaCase() {
     return {"Plasma",
+            true,
             MonitorPictures::PerMonitor,
             [] {
                 ::setenv("QT_QUICK_BACKEND", "software", 1);
@@ -446,6 +459,7 @@ DesktopCase PlasmaCase() {
 
 DesktopCase LxqtCase() {
     return {"Lxqt",
+            true,
             MonitorPictures::Composed,
             [] {
                 ::setenv("QT_QPA_PLATFORM", "xcb", 1);  // the desktop draws on the display
@@ -476,8 +490,13 @@ DesktopCase LxqtCase() {
 
 DesktopCase MateCase() {
     return {"Mate",
+            true,
             MonitorPictures::Composed,
             [] {
+                // dconf, the one writer of everyone's settings: with the keyfile backend each process
+                // writes back the whole file as it last read it, and caja's writes while it starts
+                // took back ours.
+                ::setenv("GSETTINGS_BACKEND", "dconf", 1);
                 Shell("gsettings set org.mate.background background-fade false");
                 // Its icons would cover the first monitor's corner.
                 for (const char* key : {"computer-icon-visible", "home-icon-visible", "trash-icon-visible",
@@ -489,7 +508,10 @@ DesktopCase MateCase() {
                     testsupport::kComponentDeadlineMs);
                 return up ? XMonitors() : MonitorList{};
             },
-            [] { return std::make_unique<platform::GSettingsDesktop>(platform::kMateBackground); },
+            [] {
+                KeepRunningWhenTheBusGoes();
+                return std::make_unique<platform::GSettingsDesktop>(platform::kMateBackground);
+            },
             XScreen,
             [](const MonitorList& monitors) {
                 return Expect("picture-options",
@@ -536,6 +558,7 @@ std::string GnomeSetting(const std::string& key) {
 
 DesktopCase GnomeCase() {
     return {"Gnome",
+            false,
             MonitorPictures::Composed,
             [] {
                 gnome = std::make_unique<testsupport::GnomeShellSession>(
@@ -551,12 +574,7 @@ DesktopCase GnomeCase() {
                 return laidOut == "\"0,0 1024x768|1024,0 768x1024\"" ? GnomeMonitors() : MonitorList{};
             },
             [] {
-                // GSettings reaches the shell's dconf over the shell's bus; GLib ends a process whose
-                // bus goes away, and this one goes with the shell before the test program ends.
-                if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-                    g_dbus_connection_set_exit_on_close(bus, FALSE);
-                    g_object_unref(bus);
-                }
+                KeepRunningWhenTheBusGoes();
                 return std::make_unique<platform::GSettingsDesktop>(platform::kGnomeBackground);
             },
             [] {
@@ -625,6 +643,7 @@ std::string SwaybgArguments() {
 
 DesktopCase SwayCase(bool throughIpc) {
     return {throughIpc ? "Sway" : "SwaybgOnSway",
+            false,
             MonitorPictures::PerMonitor,
             [throughIpc] {
                 if (!sway) {

@@ -143,6 +143,7 @@ void XfceDesktop::SetDeskWallpaper(const std::string& bmpPath) {
 }
 
 void XfceDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) {
+    if (wallpapers.empty()) return;
     for (const MonitorWallpaper& wallpaper : wallpapers) {
         if (!FitsPropertyPath(QString::fromStdString(wallpaper.monitor.name)))
             throw std::runtime_error("XFCE の設定にモニター「" + wallpaper.monitor.name +
