@@ -4,9 +4,11 @@
 // monitors' rectangles are in device pixels on the whole desktop; the results are exact screens
 // (bitmaps of a monitor's own size), shown by the desktop pixel for pixel.
 //
-// The picture is decoded once by the caller (whole, the right way up) and only read here. Each
-// monitor size is converted once; the composed pictures are drawn straight into place, so that
-// they need no more memory than themselves and one converted picture at a time. An empty-tile
+// The picture is decoded once, whole and the right way up (by the caller, or by
+// LoadSamePictureScreens), and only read here. Each monitor size is laid out once; a picture that
+// image-size correction centres within a monitor is resampled straight into its place, and the
+// composed pictures are drawn straight into place, so that they need no more memory than
+// themselves and at most one converted picture at a time. An empty-tile
 // report of the gap fill reaches settings.onEmptyTile at most once per call, on the caller's thread.
 
 #include <string>
