@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/codecs/bmp_writer.h"
+#include "support/poll.h"
 
 namespace testsupport {
 namespace {
@@ -111,6 +112,13 @@ std::string QuadrantsShown(const imaging::Bitmap& screen, int displayMode) {
         }
     }
     return {};
+}
+
+std::string WaitForQuadrants(const std::string& display, int displayMode) {
+    std::string difference;
+    WaitUntil([&] { return (difference = QuadrantsShown(ScreenShot(display), displayMode)).empty(); },
+              kComponentDeadline, std::chrono::milliseconds(100));
+    return difference;
 }
 
 }  // namespace testsupport
