@@ -142,7 +142,8 @@ inline std::string MarkerLeft(const std::string& sessionFolder) {
     for (const char* marker : kCommandMarkers) {
         if (fs::exists(marker)) return fs::absolute(marker).string();
         std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(sessionFolder, error);
+        for (auto it = fs::recursive_directory_iterator(sessionFolder,
+                                                        fs::directory_options::skip_permission_denied, error);
              !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
             if (it->path().filename() == marker) return it->path().string();
         }
