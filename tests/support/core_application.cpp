@@ -7,7 +7,7 @@ namespace testsupport {
 QCoreApplication& CoreApplication() {
     if (QCoreApplication* existing = QCoreApplication::instance()) return *existing;
     static int argc = 1;
-    static char name[] = "kelvane-test";
+    static char name[] = "kelvane";  // the program's own name, which its messages begin with
     static char* argv[] = {name, nullptr};
     static auto* application = new QCoreApplication(argc, argv);
     return *application;

@@ -7,7 +7,7 @@ namespace testsupport {
 
 QApplication& TestApplication() {
     static int argc = 1;
-    static char name[] = "kelvane-test";
+    static char name[] = "kelvane";  // the program's own name, which its messages begin with
     static char* argv[] = {name, nullptr};
     static QApplication* application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
