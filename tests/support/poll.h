@@ -31,7 +31,7 @@ private:
 // (after one last try).
 template <typename Condition>
 bool WaitUntil(Condition&& done, std::chrono::milliseconds timeout = kComponentDeadline,
-               std::chrono::milliseconds pause = std::chrono::milliseconds(50)) {
+               std::chrono::milliseconds pause = std::chrono::milliseconds(100)) {
     for (const Deadline deadline(timeout); !deadline.Passed();) {
         if (done()) return true;
         std::this_thread::sleep_for(pause);
