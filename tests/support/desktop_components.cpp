@@ -14,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "support/file_text.h"
 #include "support/poll.h"
 #include "support/x_session.h"
 
@@ -125,9 +126,8 @@ SwaySession::SwaySession(const std::string& runtimeFolder, const std::string& ou
     std::vector<std::string> argv = {"sway", "-c", config};
     if (::getuid() == 0) argv.insert(argv.begin(), {"unshare", "--user"});
     sway_ = SpawnProcess(argv, runtimeFolder_ + "/sway.log", runtimeFolder_);
-    for (const testsupport::Deadline deadline; !deadline.Passed() && sway_ > 0 && socket_.empty();) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        socket_ = FindIn(runtimeFolder_, "sway-ipc.", ".sock");
+    if (sway_ > 0) {
+        WaitUntil([&] { return !(socket_ = FindIn(runtimeFolder_, "sway-ipc.", ".sock")).empty(); });
     }
     const std::string wayland = FindIn(runtimeFolder_, "wayland-", ".lock");
     if (wayland.empty()) {
@@ -142,10 +142,7 @@ SwaySession::~SwaySession() {
     if (sway_ > 0) StopProcess(sway_);
 }
 
-std::string SwaySession::Log() const {
-    std::ifstream in(runtimeFolder_ + "/sway.log");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string SwaySession::Log() const { return ReadText(runtimeFolder_ + "/sway.log"); }
 
 bool SwaySession::Screenshot(const std::string& pngPath) const {
     const std::string command = "XDG_RUNTIME_DIR='" + runtimeFolder_ + "' WAYLAND_DISPLAY='" + display_ +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/codecs/bmp_writer.h"
+#include "support/poll.h"
 
 namespace testsupport {
 namespace {
@@ -137,6 +138,13 @@ std::string QuadrantsShownIn(const imaging::Bitmap& screen, imaging::Rect area,
             mismatch += " " + std::to_string(x) + "," + std::to_string(y) + "=" + Describe(seen);
     }
     return mismatch;
+}
+
+std::string WaitForQuadrants(const std::string& display, int displayMode) {
+    std::string difference;
+    WaitUntil([&] { return (difference = QuadrantsShown(ScreenShot(display), displayMode)).empty(); },
+              kComponentDeadline, std::chrono::milliseconds(100));
+    return difference;
 }
 
 }  // namespace testsupport

@@ -22,6 +22,9 @@ void WriteQuadrantBmp(const std::string& path);
 // checks a point inside each quadrant (and a gap or a second tile); an empty text means it shows,
 // else it says which point is wrong.
 std::string QuadrantsShown(const imaging::Bitmap& screen, int displayMode);
+// Waits until the display shows the quadrants in that mode (a desktop may take a moment to draw);
+// the last difference when it never does.
+std::string WaitForQuadrants(const std::string& display, int displayMode);
 
 // Four colours, one for each quadrant: top left, top right, bottom left, bottom right.
 using QuadrantColours = std::array<imaging::Rgb, 4>;

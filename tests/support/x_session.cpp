@@ -145,26 +145,18 @@ void XSession::StopTrayHost() {
 bool XSession::StartWindowManager(const std::string& program) {
     windowManager_ = Spawn({program});
     if (windowManager_ <= 0) return false;
-    const auto deadline = Clock::now() + testsupport::kComponentDeadline;
-    while (Clock::now() < deadline) {
-        if (Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-            std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil([&] {
+        return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+               std::string::npos;
+    });
 }
 
 bool XSession::WaitForTraySelection(int timeoutMs) const {
     ::Display* dpy = XOpenDisplay(display_.c_str());
     if (!dpy) return false;
     const Atom selection = XInternAtom(dpy, "_NET_SYSTEM_TRAY_S0", False);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool owned = false;
-    while (!owned && Clock::now() < deadline) {
-        owned = XGetSelectionOwner(dpy, selection) != None;
-        if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool owned = WaitUntil([&] { return XGetSelectionOwner(dpy, selection) != None; },
+                                 std::chrono::milliseconds(timeoutMs));
     XCloseDisplay(dpy);
     return owned;
 }
