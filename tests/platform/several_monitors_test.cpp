@@ -37,11 +37,13 @@
 #include "platform/desktop/wlroots/wlroots_desktop.h"
 #include "platform/desktop/x11/x11_root_desktop.h"
 #include "platform/desktop/xfce/xfce_desktop.h"
+#include "support/core_application.h"
 #include "support/desktop_components.h"
 #include "support/desktop_session.h"
 #include "support/dummy_xorg.h"
 #include "support/gnome_shell_session.h"
 #include "support/poll.h"
+#include "support/process_events.h"
 #include "support/screen_shot.h"
 
 namespace {
@@ -65,18 +67,11 @@ public:
         DesktopSession::Require(session->Ok() || !session->X().Reason().empty(), "no display or bus");
         folder = session->Home() + "/pictures";
         std::filesystem::create_directories(folder);
-        static int argc = 1;
-        static char name[] = "several_monitors_test";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        testsupport::CoreApplication();  // after the session's environment, which it reads
     }
-    void TearDown() override {
-        app.reset();
-        session.reset();
-    }
+    void TearDown() override { session.reset(); }
 
     std::unique_ptr<DesktopSession> session;
-    std::unique_ptr<QCoreApplication> app;
     std::string folder;  // the pictures handed over
 };
 
@@ -86,12 +81,7 @@ TwoMonitorSession* const kSession =
 void Shell(const std::string& command) { ASSERT_EQ(kSession->session->Run(command), 0) << command; }
 
 // The backends' notices come through the event loop.
-void HandleEventsFor(std::chrono::milliseconds time) {
-    for (const testsupport::Deadline deadline(time); !deadline.Passed();) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+void HandleEventsFor(std::chrono::milliseconds time) { testsupport::ProcessEventsFor(time); }
 
 std::string Output(const std::string& command) { return kSession->session->Capture(command); }
 

@@ -98,8 +98,6 @@ void GSettingsDesktop::SetComposedWallpaper(const std::string& bmpPath, const Mo
     NotifyListeners();
 }
 
-
-
 bool GSettingsDesktop::ScreenSaverRunning() {
     return SessionScreenSaverActive(schema_.screenSaver).value_or(false);
 }

@@ -146,8 +146,6 @@ void KdeDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallp
                                  "」のデスクトップがありません");
 }
 
-
-
 imaging::Rgb KdeDesktop::DesktopColour() {
     const std::optional<PlasmaWallpaper> shown = FromFile();
     if (!shown || !shown->colour) return kDefaultColour;

@@ -168,7 +168,4 @@ void WlrootsDesktop::ShowOnSwayOutputs(const std::vector<MonitorWallpaper>& wall
     links_.RemoveAllBut(links);
 }
 
-
-
-
 }  // namespace platform

@@ -95,8 +95,6 @@ void X11RootDesktop::SetComposedWallpaper(const std::string& bmpPath, const Moni
     NotifyListeners();
 }
 
-
-
 bool X11RootDesktop::ScreenSaverRunning() {
     if (auto active = SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome)) return *active;
     Display* display = display_.get();
@@ -129,8 +127,7 @@ void X11RootDesktop::RefuseUnderAnotherDesktop() {
 }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
-    const imaging::DisplayMode mode =
-        DrawnDisplayMode(ReadStylePair());
+    const imaging::DisplayMode mode = DrawnDisplayMode(ReadStylePair());
     RootPixmapPublisher publisher(displayName_);
     const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
     const imaging::Rgb colour = DesktopColour();

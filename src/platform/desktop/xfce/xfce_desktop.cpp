@@ -175,8 +175,6 @@ void XfceDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wall
     NotifyListeners();
 }
 
-
-
 imaging::Rgb XfceDesktop::DesktopColour() {
     const QVariantMap backdrops = Backdrops();
     const QString workspace = ShownWorkspace(backdrops);
