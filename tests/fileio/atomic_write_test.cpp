@@ -161,7 +161,7 @@ TEST(AtomicWrite, KeepsPermissionsAndFollowsLinks) {
 // Pieces handed over together (more than one system call takes, empty ones among them) land in
 // their order between what was written before and after them.
 TEST(AtomicWrite, PiecesLandInTheirOrder) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string path = folder.File("pieces");
     std::vector<std::string> texts;
     for (int i = 0; i < 3000; ++i)

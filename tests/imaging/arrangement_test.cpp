@@ -25,7 +25,7 @@
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "samples/picture_encoders.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
@@ -270,7 +270,7 @@ TEST(ArrangementTest, EachMonitorShowsWhatTheHandWorkedLayoutSays) {
 // With one monitor, its screen is what the desktop shows today: the file an apply hands over (the
 // converted file, or a BMP itself) laid out at the monitor's size.
 TEST(ArrangementTest, OneMonitorShowsTodaysWallpaperLaidOut) {
-    const imaging_tests::TemporaryFolder folder;
+    const testsupport::TemporaryFolder folder;
     const std::string jpeg = folder.File("photo.jpg");
     const std::vector<std::uint8_t> bytes = samples::EncodeJpeg(samples::PhotoPattern(301, 203, 8));
     std::ofstream(jpeg, std::ios::binary)
@@ -312,7 +312,7 @@ TEST(ArrangementTest, OneMonitorShowsTodaysWallpaperLaidOut) {
 // SamePictureScreens, whether the monitors are laid out while the picture decodes (a JPEG that
 // needs no turning, image-size correction alone) or after; a damaged file is reported as such.
 TEST(ArrangementTest, LaidOutWhileDecodingGivesTheSameScreens) {
-    const imaging_tests::TemporaryFolder folder;
+    const testsupport::TemporaryFolder folder;
     const Bitmap photo = samples::PhotoPattern(1200, 700, 3);
     const std::vector<std::uint8_t> jpeg = samples::EncodeJpeg(photo);
     const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
