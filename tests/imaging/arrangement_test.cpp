@@ -23,7 +23,7 @@
 #include "imaging/resample/smooth_stretch.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
@@ -268,7 +268,7 @@ TEST(ArrangementTest, EachMonitorShowsWhatTheHandWorkedLayoutSays) {
 // With one monitor, its screen is what the desktop shows today: the file an apply hands over (the
 // converted file, or a BMP itself) laid out at the monitor's size.
 TEST(ArrangementTest, OneMonitorShowsTodaysWallpaperLaidOut) {
-    const imaging_tests::TemporaryFolder folder;
+    const testsupport::TemporaryFolder folder;
     const std::string jpeg = folder.File("photo.jpg");
     const std::vector<std::uint8_t> bytes = samples::EncodeJpeg(samples::PhotoPattern(301, 203, 8));
     std::ofstream(jpeg, std::ios::binary)

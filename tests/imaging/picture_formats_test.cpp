@@ -36,13 +36,13 @@
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "samples/picture_encoders.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using imaging_tests::TemporaryFolder;
+using testsupport::TemporaryFolder;
 
 void Write(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
