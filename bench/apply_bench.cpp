@@ -25,6 +25,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "imaging/codecs/bmp_writer.h"
@@ -269,17 +270,21 @@ int Table(int rounds) {
 
     std::printf("\n%-62s %12s  %-44s %12s  %7s  %s\n", "peak memory, in a fresh process", "rise", "needed",
                 "bytes", "ratio", "goal");
-    const std::pair<const char*, const char*> flows[] = {
-        {"composed", "decode, SamePictureComposed, file"},
-        {"screens", "decode, SamePictureScreens, two files"},
-        {"screens-then-composed", "decode, ComposeScreens(SamePictureScreens), file"},
+    // The third flow has no goal: it shows what composing from the screens would cost, the reason
+    // for SamePictureComposed.
+    const std::tuple<const char*, const char*, bool> flows[] = {
+        {"composed", "decode, SamePictureComposed, file", true},
+        {"screens", "decode, SamePictureScreens, two files", true},
+        {"screens-then-composed", "decode, ComposeScreens(SamePictureScreens), file", false},
     };
-    for (const auto& [flow, job] : flows) {
+    for (const auto& [flow, job, judged] : flows) {
         const auto [rise, needed] = MemoryOf(flow, jpeg, folder.File("memory.txt"));
         const double ratio = rise / needed;
         std::printf("%-62s %9.1f MB  %-44s %9.1f MB  %6.2fx  %s\n", job, rise / 1e6,
                     "decoded + two 4K screens", needed / 1e6, ratio,
-                    ratio < 1.2 ? "< 1.20 met" : "< 1.20 NOT met");
+                    !judged       ? "-"
+                    : ratio < 1.2 ? "< 1.20 met"
+                                  : "< 1.20 NOT met");
     }
     return 0;
 }
