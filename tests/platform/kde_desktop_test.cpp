@@ -26,17 +26,7 @@ public:
     void SetUp() override {
         session = std::make_unique<DesktopSession>();
         DesktopSession::Require(session->Ok(), "no display or bus");
-        ::setenv("QT_QUICK_BACKEND", "software", 1);
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        ::setenv("QT_XCB_GL_INTEGRATION", "none", 1);
-        ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
-        ::setenv("KDE_FULL_SESSION", "true", 1);
-        ::setenv("KDE_SESSION_VERSION", "5", 1);
-        // No cross-fade: the screen shows the new picture at once.
-        std::ofstream(session->ConfigHome() + "/kdeglobals") << "[KDE]\nAnimationDurationFactor=0\n";
-        ::unsetenv("QT_QPA_PLATFORM");  // the shell draws on the display; the test itself stays headless
-        session->Start({"plasmashell", "--no-respawn"});
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        session->StartPlasmaShell();
         DesktopSession::Require(session->WaitFor(Evaluate("print(desktops().length)"), 90000),
                                 "plasmashell did not come on the bus");
         DesktopSession::Require(session->WaitForWindow("plasmashell", 60000), "plasmashell showed no window");

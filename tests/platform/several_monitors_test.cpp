@@ -400,18 +400,7 @@ DesktopCase PlasmaCase() {
             true,
             MonitorPictures::PerMonitor,
             [] {
-                ::setenv("QT_QUICK_BACKEND", "software", 1);
-                ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-                ::setenv("QT_XCB_GL_INTEGRATION", "none", 1);
-                ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
-                ::setenv("KDE_FULL_SESSION", "true", 1);
-                ::setenv("KDE_SESSION_VERSION", "5", 1);
-                // No cross-fade: the screen shows the new picture at once.
-                std::ofstream(kSession->session->ConfigHome() + "/kdeglobals")
-                    << "[KDE]\nAnimationDurationFactor=0\n";
-                ::unsetenv("QT_QPA_PLATFORM");  // the shell draws on the display; the test stays headless
-                started = kSession->session->Start({"plasmashell", "--no-respawn"});
-                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                started = kSession->session->StartPlasmaShell();
                 // Both desktops up: one containment on each screen, and their windows (named in the locale's
                 // words).
                 const bool up = kSession->session->WaitFor(

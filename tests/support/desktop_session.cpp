@@ -122,6 +122,20 @@ DesktopSession::~DesktopSession() {
     for (pid_t pid : MarkedProcesses(marker_)) ::kill(pid, SIGKILL);
 }
 
+pid_t DesktopSession::StartPlasmaShell() {
+    ::setenv("QT_QUICK_BACKEND", "software", 1);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+    ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    ::setenv("KDE_FULL_SESSION", "true", 1);
+    ::setenv("KDE_SESSION_VERSION", "5", 1);
+    std::ofstream(ConfigHome() + "/kdeglobals") << "[KDE]\nAnimationDurationFactor=0\n";
+    ::unsetenv("QT_QPA_PLATFORM");
+    const pid_t shell = Start({"plasmashell", "--no-respawn"});
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return shell;
+}
+
 pid_t DesktopSession::Start(const std::vector<std::string>& argv) {
     const pid_t pid = ::fork();
     if (pid == 0) {

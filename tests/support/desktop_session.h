@@ -31,6 +31,9 @@ public:
     // earlier by Stop.
     pid_t Start(const std::vector<std::string>& argv);
     void Stop(pid_t program);
+    // Starts KDE Plasma's shell on the session's display, drawn in software and without
+    // cross-fades (the screen shows a new picture at once), while the test itself stays headless.
+    pid_t StartPlasmaShell();
     // Whether a program that Start started still runs (it has not ended, not even unreaped).
     static bool Runs(pid_t program);
     // Runs a shell command in the session; its exit status (Capture: what it printed).

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/c_deleter.h"
 #include "imaging/bitmap.h"
 #include "imaging/codecs/exif_orientation.h"
 #include "imaging/codecs/jpeg_decoder.h"
@@ -75,13 +76,9 @@ Size JpegSize(std::span<const std::uint8_t> head, const std::string& path) {
     return Oriented(Size{reader.Width(), reader.Height()}, JpegOrientation(head));
 }
 
-struct SpngFree {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
-};
-
 Size PngSize(const std::string& path) {
     const FileHandle file = OpenFileForReading(path);
-    const std::unique_ptr<spng_ctx, SpngFree> context(spng_ctx_new(0));
+    const std::unique_ptr<spng_ctx, fileio::CDeleter<spng_ctx_free>> context(spng_ctx_new(0));
     if (!context) Fail(PictureFormat::Png, path, messages::kOutOfMemory);
     spng_ctx* c = context.get();
     // The chunks before the picture data are read (the eXIf chunk the decoder takes is among
@@ -108,18 +105,14 @@ extern "C" int GifReadFromFile(GifFileType* gif, GifByteType* bytes, int count) 
         std::fread(bytes, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(gif->UserData)));
 }
 
-struct GifClose {
-    void operator()(GifFileType* gif) const {
-        int ignored = 0;
-        DGifCloseFile(gif, &ignored);
-    }
-};
+void CloseGif(GifFileType* gif) { DGifCloseFile(gif, nullptr); }
 
 // The logical screen widened to hold the first image block, as the decoder's canvas is.
 Size GifSize(const std::string& path) {
     const FileHandle file = OpenFileForReading(path);
     int error = 0;
-    const std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(file.get(), GifReadFromFile, &error));
+    const std::unique_ptr<GifFileType, fileio::CDeleter<CloseGif>> gif(
+        DGifOpen(file.get(), GifReadFromFile, &error));
     if (!gif) Fail(PictureFormat::Gif, path, messages::kDamaged);
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -201,21 +194,15 @@ extern "C" int TiffNoMapping(thandle_t, void**, toff_t*) { return 0; }
 extern "C" void TiffNoUnmapping(thandle_t, void*, toff_t) {}
 extern "C" int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-struct TiffClose {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-struct TiffOptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
 // The first directory's size and orientation; libtiff reads the header and that directory only.
 Size TiffSize(const std::string& path) {
     const FileHandle file = OpenFileForReading(path);
-    const std::unique_ptr<TIFFOpenOptions, TiffOptionsFree> options(TIFFOpenOptionsAlloc());
+    const std::unique_ptr<TIFFOpenOptions, fileio::CDeleter<TIFFOpenOptionsFree>> options(
+        TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t{1} << 30);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffQuiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), TiffQuiet, nullptr);
-    const std::unique_ptr<TIFF, TiffClose> tiff(
+    const std::unique_ptr<TIFF, fileio::CDeleter<TIFFClose>> tiff(
         TIFFClientOpenExt(path.c_str(), "rm", file.get(), TiffReadFromFile, TiffRefuseWriting, TiffSeekInFile,
                           TiffLeaveOpen, TiffFileSize, TiffNoMapping, TiffNoUnmapping, options.get()));
     std::uint32_t width = 0;
@@ -230,34 +217,23 @@ Size TiffSize(const std::string& path) {
                     orientation >= 1 && orientation <= 8 ? orientation : 1);
 }
 
-struct HeifContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HeifHandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-
 // libheif gives the primary picture's size after its own turns.
 Size HeifSize(const std::string& path) {
-    const std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
+    const std::unique_ptr<heif_context, fileio::CDeleter<heif_context_free>> context(heif_context_alloc());
     heif_image_handle* handle = nullptr;
     if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok ||
         heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok) {
         Fail(PictureFormat::Heif, path, messages::kDamaged);
     }
-    const std::unique_ptr<heif_image_handle, HeifHandleRelease> primary(handle);
+    const std::unique_ptr<heif_image_handle, fileio::CDeleter<heif_image_handle_release>> primary(handle);
     return Checked(PictureFormat::Heif, path, heif_image_handle_get_width(handle),
                    heif_image_handle_get_height(handle));
 }
 
-struct AvifDecoderDestroy {
-    void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
-};
-
 // The clean aperture where the file has a valid one (as the decoder shows it), turned by an odd
 // number of quarter turns.
 Size AvifSize(const std::string& path) {
-    const std::unique_ptr<avifDecoder, AvifDecoderDestroy> decoder(avifDecoderCreate());
+    const std::unique_ptr<avifDecoder, fileio::CDeleter<avifDecoderDestroy>> decoder(avifDecoderCreate());
     if (!decoder) Fail(PictureFormat::Avif, path, messages::kOutOfMemory);
     decoder->ignoreExif = AVIF_TRUE;
     decoder->ignoreXMP = AVIF_TRUE;
@@ -280,13 +256,9 @@ Size AvifSize(const std::string& path) {
     return turned ? Size{stored.height, stored.width} : stored;
 }
 
-struct JxlDecoderFree {
-    void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
-};
-
 // The basic information at the start of the codestream, fed from the file as the decoder asks.
 Size JxlSize(const std::string& path) {
-    const std::unique_ptr<JxlDecoder, JxlDecoderFree> decoder(JxlDecoderCreate(nullptr));
+    const std::unique_ptr<JxlDecoder, fileio::CDeleter<JxlDecoderDestroy>> decoder(JxlDecoderCreate(nullptr));
     JxlDecoder* d = decoder.get();
     if (!decoder || JxlDecoderSubscribeEvents(d, JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS) {
         Fail(PictureFormat::JpegXl, path, messages::kOutOfMemory);
