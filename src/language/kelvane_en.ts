@@ -262,6 +262,10 @@
         <translation>(a program without a name)</translation>
     </message>
     <message>
+        <source>このデスクトップはモニターごとの壁紙にも、全体にまたがる 1 枚の壁紙にも対応していません</source>
+        <translation>This desktop can show neither a picture per monitor nor one picture across all monitors</translation>
+    </message>
+    <message>
         <source>KELVANE_DESKTOP の値「%1」は使えません（%2 のいずれか）</source>
         <translation>KELVANE_DESKTOP cannot be “%1” (it can be one of %2)</translation>
     </message>

@@ -8,12 +8,28 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
+#include "platform/desktop/monitors.h"
 
 namespace platform {
 
 inline constexpr const char* kNoWallpaper = "(なし)";
+
+// How a desktop can show something else than one picture drawn its own way on every monitor.
+enum class MonitorPictures {
+    None,        // only that: the arrangements of several monitors are not offered
+    Composed,    // one picture over the whole arrangement, each monitor showing its part exactly
+    PerMonitor,  // each monitor a picture of its own
+};
+
+// One monitor's picture: a BMP of exactly the monitor's size, shown pixel for pixel.
+struct MonitorWallpaper {
+    Monitor monitor;
+    std::string bmpPath;
+    friend bool operator==(const MonitorWallpaper&, const MonitorWallpaper&) = default;
+};
 
 // The desktop colour where the desktop names none of its own: the classic desktop teal.
 inline constexpr imaging::Rgb kDefaultDesktopColour{0x3A, 0x6E, 0xA5};
@@ -33,6 +49,19 @@ public:
     // Hands a BMP file to the desktop in the style last written ("" removes the picture); the path
     // becomes what Wallpaper reads back; then the desktop's change notice reaches every listener.
     virtual void SetDeskWallpaper(const std::string& bmpPath) = 0;
+    // What this desktop can do with several monitors; None by default.
+    virtual MonitorPictures SeveralMonitors() const { return MonitorPictures::None; }
+    // Why SeveralMonitors() is None here, in the words shown to the user.
+    virtual std::string SeveralMonitorsReason() const;
+    // Composed: hands over a BMP of the bounding box of `monitors`, each monitor's part laid out
+    // for that monitor, to be shown unscaled (each monitor its own part, pixel for pixel); the path
+    // becomes what Wallpaper reads back, then the change notice reaches every listener. The
+    // default refuses with SeveralMonitorsReason().
+    virtual void SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors);
+    // PerMonitor: hands each monitor its own BMP, of exactly its size, to be shown unscaled; the
+    // primary monitor's path becomes what Wallpaper reads back, then the change notice reaches
+    // every listener. The default refuses with SeveralMonitorsReason().
+    virtual void SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers);
     // Broadcasts the "Desktop" change notice; it reaches this program's listeners synchronously.
     virtual void BroadcastChange() = 0;
     // Registers a listener for every change notice, ours and other programs'.
