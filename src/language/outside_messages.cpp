@@ -23,8 +23,9 @@ constexpr const char* kPatterns[] = {
                       "KELVANE_DESKTOP=%1 で起動すると、このデスクトップの壁紙を変更できます。"),
     QT_TRANSLATE_NOOP("OutsideMessage", "このデスクトップの壁紙は Kelvane からは変更できません。"),
     QT_TRANSLATE_NOOP("OutsideMessage", "(名前のないプログラム)"),
-    QT_TRANSLATE_NOOP("OutsideMessage",
-                      "このデスクトップはモニターごとの壁紙にも、全体にまたがる 1 枚の壁紙にも対応していません"),
+    QT_TRANSLATE_NOOP(
+        "OutsideMessage",
+        "このデスクトップはモニターごとの壁紙にも、全体にまたがる 1 枚の壁紙にも対応していません"),
     QT_TRANSLATE_NOOP("OutsideMessage", "KELVANE_DESKTOP の値「%1」は使えません（%2 のいずれか）"),
     QT_TRANSLATE_NOOP("OutsideMessage",
                       "このデスクトップでは壁紙を変更できません（X ディスプレイも、対応している Wayland "

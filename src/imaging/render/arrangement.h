@@ -37,6 +37,7 @@ Bitmap ComposeScreens(const std::vector<Rect>& monitors, const std::vector<Bitma
 
 // The preview of an arrangement: the 267 x 200 area over `surround`, each monitor a rectangle in
 // its place and proportion scaled into the area (centred), showing its screen scaled down.
-Bitmap ArrangementPreview(const std::vector<Rect>& monitors, const std::vector<Bitmap>& screens, Rgb surround);
+Bitmap ArrangementPreview(const std::vector<Rect>& monitors, const std::vector<Bitmap>& screens,
+                          Rgb surround);
 
 }  // namespace imaging

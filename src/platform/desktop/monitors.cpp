@@ -26,7 +26,8 @@ MonitorList Ordered(MonitorList monitors) {
         return std::tuple(!a.primary, a.geometry.origin.x, a.geometry.origin.y) <
                std::tuple(!b.primary, b.geometry.origin.x, b.geometry.origin.y);
     });
-    if (!monitors.empty() && std::none_of(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; }))
+    if (!monitors.empty() &&
+        std::none_of(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; }))
         monitors.front().primary = true;
     return monitors;
 }
