@@ -27,10 +27,47 @@ int MemoryDesktop::ReadDesktopInteger(const std::string& name) {
 
 void MemoryDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     calls_.push_back("SetDeskWallpaper " + bmpPath);
+    FailIfAsked();
+    composedMonitors_.clear();
+    monitorWallpapers_.clear();
+    Show(bmpPath);
+}
+
+void MemoryDesktop::SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors) {
+    std::string call = "SetComposedWallpaper " + bmpPath;
+    for (const Monitor& monitor : monitors) call += " " + monitor.name;
+    calls_.push_back(call);
+    if (severalMonitors_ != MonitorPictures::Composed)
+        DesktopService::SetComposedWallpaper(bmpPath, monitors);
+    FailIfAsked();
+    composedMonitors_ = monitors;
+    monitorWallpapers_.clear();
+    Show(bmpPath);
+}
+
+void MemoryDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) {
+    std::string call = "SetMonitorWallpapers";
+    for (const MonitorWallpaper& wallpaper : wallpapers)
+        call += " " + wallpaper.monitor.name + "=" + wallpaper.bmpPath;
+    calls_.push_back(call);
+    if (severalMonitors_ != MonitorPictures::PerMonitor) DesktopService::SetMonitorWallpapers(wallpapers);
+    FailIfAsked();
+    composedMonitors_.clear();
+    monitorWallpapers_ = wallpapers;
+    std::string primary = wallpapers.empty() ? std::string() : wallpapers.front().bmpPath;
+    for (const MonitorWallpaper& wallpaper : wallpapers)
+        if (wallpaper.monitor.primary) primary = wallpaper.bmpPath;
+    Show(primary);
+}
+
+void MemoryDesktop::FailIfAsked() {
     if (!handOverFailure_.empty()) {
         const std::string message = std::exchange(handOverFailure_, {});
         throw DesktopUnavailable(message);
     }
+}
+
+void MemoryDesktop::Show(const std::string& bmpPath) {
     values_["Wallpaper"] = bmpPath.empty() ? kNoWallpaper : bmpPath;
     auto integer = [&](const char* name) {
         auto found = values_.find(name);
@@ -61,6 +98,7 @@ std::vector<std::string> MemoryDesktop::ChangeCalls() const {
     std::vector<std::string> changes;
     for (const std::string& call : calls_) {
         if (call.rfind("Write", 0) == 0 || call.rfind("SetDeskWallpaper", 0) == 0 ||
+            call.rfind("SetComposedWallpaper", 0) == 0 || call.rfind("SetMonitorWallpapers", 0) == 0 ||
             call == "BroadcastChange") {
             changes.push_back(call);
         }
