@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -103,8 +104,16 @@ TEST(ScreenMonitorsTest, TheWatcherSaysOnceWhenAMonitorGoesAndComesBack) {
         return false;
     };
 
+    // Qt hears of the one change as a screen removed and the other one changed: a single notice,
+    // and no late second one after a few more settling times.
+    const auto settleTimes = [&](int times) {
+        const auto end = std::chrono::steady_clock::now() + times * std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
     ASSERT_EQ(session.Run("xrandr --delmonitor RIGHT"), 0);
     ASSERT_TRUE(waitFor([&] { return changes > 0; }));
+    settleTimes(3);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(platform::ScreenMonitors(), (MonitorList{left}));
 
