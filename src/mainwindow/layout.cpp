@@ -249,6 +249,7 @@ void TWallPaperForm::BuildMonitorsPage() {
     lvMonitors->setColumnWidth(1, 150);
     lvMonitors->setColumnWidth(2, 80);
     PageControl1->setTabVisible(PageControl1->indexOf(TabMonitors), false);
+    PageControl1->setTabEnabled(PageControl1->indexOf(TabMonitors), false);
 }
 
 // The second page, the change log; its tab is hidden at start.

@@ -39,6 +39,8 @@ void TWallPaperForm::ShowMonitors() {
     const bool several = monitors.size() > 1;
     if (!several && PageControl1->currentWidget() == TabMonitors) PageControl1->setCurrentWidget(TabSheet1);
     PageControl1->setTabVisible(tab, several);
+    PageControl1->setTabEnabled(tab,
+                                several);  // Ctrl + Tab passes over a disabled page only, not a hidden one
 
     // Only the same picture, laid out by the desktop itself, where it can do nothing else.
     const bool offered = env_.desktop.SeveralMonitors() != platform::MonitorPictures::None;

@@ -3,7 +3,9 @@
 // the pictures of a picture per monitor, the preview, the settings, and monitors that change while
 // the program runs. One monitor keeps today's path byte for byte.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -293,10 +295,13 @@ TEST_F(MonitorsTest, ThePageShowsWhileSeveralMonitorsAreConnectedAndOffersWhatTh
         desktop.SetSeveralMonitors(c.kind);
         auto& form = Start("[Monitors]\nArrangement=1\n");
         EXPECT_EQ(form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.TabMonitors)), c.visible);
-        EXPECT_TRUE(form.rgArrangement->Button(0)->isEnabled());
-        EXPECT_EQ(form.rgArrangement->Button(1)->isEnabled(), c.offered);
-        EXPECT_EQ(form.rgArrangement->Button(2)->isEnabled(), c.offered);
-        EXPECT_EQ(form.ckPortraitToPortrait->isEnabled(), c.offered);
+        // The page itself is enabled exactly while its tab shows (Ctrl + Tab passes over it then).
+        EXPECT_EQ(form.TabMonitors->isEnabled(), c.visible);
+        const auto enabled = [&](const QWidget* control) { return control->isEnabledTo(form.TabMonitors); };
+        EXPECT_TRUE(enabled(form.rgArrangement->Button(0)));
+        EXPECT_EQ(enabled(form.rgArrangement->Button(1)), c.offered);
+        EXPECT_EQ(enabled(form.rgArrangement->Button(2)), c.offered);
+        EXPECT_EQ(enabled(form.ckPortraitToPortrait), c.offered);
         EXPECT_EQ(form.LbArrangementReason->isVisibleTo(form.TabMonitors), !c.offered);
         if (!c.offered) {
             EXPECT_EQ(form.LbArrangementReason->text().toStdString(), desktop.SeveralMonitorsReason());
@@ -304,6 +309,22 @@ TEST_F(MonitorsTest, ThePageShowsWhileSeveralMonitorsAreConnectedAndOffersWhatTh
         EXPECT_EQ(form.rgArrangement->ItemIndex(), 1);  // the choice stays, offered or not
         DestroyForm();
     }
+}
+
+TEST_F(MonitorsTest, CtrlTabGoesToTheMonitorsPageOnlyWhileItShows) {
+    auto& form = Start();
+    form.FileListBoxEx1KeyDown(Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier);  // the log's tab shows
+    const auto nextPage = [&] {
+        form.PageControl1->setCurrentWidget(form.TabSheet1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::sendEvent(form.PageControl1, &press);
+        return form.PageControl1->currentWidget();
+    };
+    EXPECT_EQ(nextPage(), form.TabSheet2);
+    ChangeMonitors(kTwo);
+    EXPECT_EQ(nextPage(), form.TabMonitors);
+    ChangeMonitors({kLeft});
+    EXPECT_EQ(nextPage(), form.TabSheet2);
 }
 
 TEST_F(MonitorsTest, TheListNamesEachMonitorItsSizeOrientationAndThePrimary) {
