@@ -39,8 +39,8 @@ void TWallPaperForm::ShowMonitors() {
     const bool several = monitors.size() > 1;
     if (!several && PageControl1->currentWidget() == TabMonitors) PageControl1->setCurrentWidget(TabSheet1);
     PageControl1->setTabVisible(tab, several);
-    PageControl1->setTabEnabled(tab,
-                                several);  // Ctrl + Tab passes over a disabled page only, not a hidden one
+    // Ctrl + Tab passes over a disabled page only, not over a hidden one.
+    PageControl1->setTabEnabled(tab, several);
 
     // Only the same picture, laid out by the desktop itself, where it can do nothing else.
     const bool offered = env_.desktop.SeveralMonitors() != platform::MonitorPictures::None;
@@ -67,12 +67,11 @@ void TWallPaperForm::ShowMonitors() {
 void TWallPaperForm::MonitorsChanged() {
     ShowMonitors();
     // The automatic change goes on where it was: neither the apply nor the preview moves it.
-    const int index = WallIndex;
     struct KeepIndex {
         int& wallIndex;
         int index;
         ~KeepIndex() { wallIndex = index; }
-    } keepIndex{WallIndex, index};
+    } keepIndex{WallIndex, WallIndex};
     // The wallpaper that we set is laid out again for the monitors there are now; one that
     // another program set, or none, stays as the desktop has it.
     if (!FNoWallpaper && !changedByOther_ && !WallFileName.empty() && FileExists(WallFileName)) {
