@@ -503,6 +503,9 @@ TEST(PictureFormatsTest, GifFirstFrameIsEveryBlockDrawnUpToTheFirstDelay) {
         {"disposal to what was there before",
          onQuarters({{4, 4, blue, {}, 0, 3}, {24, 24, green, {}, 10, 1}, {0, 0, green, {}, 0, 1}}),
          paint(highColour, 24, 24, green)},
+        {"a block wholly off the canvas keeps nothing to put back",
+         onQuarters({{40, 40, blue, {}, 0, 3}, {24, 24, green, {}, 10, 1}}),
+         paint(highColour, 24, 24, green)},
     };
     TemporaryFolder folder;
     for (const Case& c : cases) {

@@ -69,7 +69,10 @@ struct Disposal {
     std::vector<std::uint8_t> before;  // the area's rows before the block, for DISPOSE_PREVIOUS
 };
 
+bool Empty(const Area& area) { return area.width == 0 || area.height == 0; }
+
 std::vector<std::uint8_t> CopyArea(const Bitmap& canvas, const Area& area) {
+    if (Empty(area)) return {};  // a block wholly off the canvas: nothing to keep
     const std::size_t rowBytes = static_cast<std::size_t>(area.width) * 3;
     std::vector<std::uint8_t> copy(rowBytes * static_cast<std::size_t>(area.height));
     for (int y = 0; y < area.height; ++y) {
@@ -81,6 +84,7 @@ std::vector<std::uint8_t> CopyArea(const Bitmap& canvas, const Area& area) {
 
 void Dispose(Bitmap& canvas, const Disposal& disposal) {
     const Area& area = disposal.area;
+    if (Empty(area)) return;
     const std::size_t rowBytes = static_cast<std::size_t>(area.width) * 3;
     for (int y = 0; y < area.height; ++y) {
         std::uint8_t* row = canvas.Row(area.top + y) + 3 * static_cast<std::size_t>(area.left);
