@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
         {"colour_text", "#00ff7fff0000"},
         {"sway_reply", "[{\"success\":true}]"},
         {"sway_reply", "[{\"success\":true},{\"success\":false,\"parse_error\":true,\"error\":\"Unknown\"}]"},
+        {"sway_reply",
+         "[{\"name\":\"HEADLESS-2\",\"active\":true,\"transform\":\"90\","
+         "\"rect\":{\"x\":1024,\"y\":0,\"width\":768,\"height\":1024}}]"},
     };
     n = 0;
     for (const auto& [reader, text] : texts) {

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <limits>
@@ -143,6 +146,32 @@ void AtomicFileWriter::Write(const void* data, std::size_t size) {
         return;
     }
     buffer_.insert(buffer_.end(), bytes, bytes + size);
+}
+
+void AtomicFileWriter::Write(std::span<const Piece> pieces) {
+    if (fd_ < 0 || !Flush()) return;
+    std::vector<iovec> vectors;
+    for (const Piece& piece : pieces) {
+        if (piece.size != 0) vectors.push_back(iovec{const_cast<void*>(piece.data), piece.size});
+    }
+    std::size_t next = 0;  // the first vector not yet written whole
+    while (next < vectors.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - next, IOV_MAX));
+        const ssize_t written = ::writev(fd_, &vectors[next], count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Discard();
+            status_ = WriteStatus::kCannotWrite;
+            return;
+        }
+        // A short write: the vectors written whole are passed, the one cut short goes on from its cut.
+        auto left = static_cast<std::size_t>(written);
+        while (next < vectors.size() && left >= vectors[next].iov_len) left -= vectors[next++].iov_len;
+        if (left != 0) {
+            vectors[next].iov_base = static_cast<char*>(vectors[next].iov_base) + left;
+            vectors[next].iov_len -= left;
+        }
+    }
 }
 
 WriteStatus AtomicFileWriter::Commit() {

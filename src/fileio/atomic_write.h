@@ -7,6 +7,7 @@
 // A failed write changes nothing and leaves no stray file behind.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,18 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
+    // One piece of the contents, somewhere in memory.
+    struct Piece {
+        const void* data;
+        std::size_t size;
+    };
+
     // Once something failed, further writes do nothing and Commit() reports the failure.
     void Write(const void* data, std::size_t size);
+    // The pieces in their order, handed to the system together from where they are (writev)
+    // instead of gathered in a buffer first: for contents that lie in memory already in many
+    // pieces, such as the rows of a picture.
+    void Write(std::span<const Piece> pieces);
     WriteStatus Commit();
 
 private:

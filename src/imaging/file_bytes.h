@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fileio/c_deleter.h"
+
 namespace imaging {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+inline void CloseFile(std::FILE* file) { std::fclose(file); }
+using FileHandle = std::unique_ptr<std::FILE, fileio::CDeleter<CloseFile>>;
 
 // The file's bytes; throws ImagingError when it is missing, not a regular file, unreadable,
 // or larger than 2 GiB.

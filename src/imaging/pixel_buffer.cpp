@@ -41,7 +41,7 @@ std::uint8_t* Allocate(std::size_t size) {
 
 }  // namespace
 
-void PixelBuffer::Free::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+void PixelBuffer::Free(std::uint8_t* bytes) { std::free(bytes); }
 
 PixelBuffer::PixelBuffer(std::size_t size) : bytes_(Allocate(size)), size_(size) {}
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "fileio/c_deleter.h"
+
 namespace imaging {
 
 class PixelBuffer {
@@ -30,10 +32,8 @@ public:
     const std::uint8_t* Data() const { return bytes_.get(); }
 
 private:
-    struct Free {
-        void operator()(std::uint8_t* bytes) const;
-    };
-    std::unique_ptr<std::uint8_t, Free> bytes_;
+    static void Free(std::uint8_t* bytes);
+    std::unique_ptr<std::uint8_t, fileio::CDeleter<Free>> bytes_;
     std::size_t size_ = 0;
 };
 

@@ -266,6 +266,26 @@
         <translation>This desktop can show neither a picture per monitor nor one picture across all monitors</translation>
     </message>
     <message>
+        <source>XFCE の設定にモニター「%1」の名前は使えません</source>
+        <translation>The monitor name “%1” cannot be used in the XFCE settings</translation>
+    </message>
+    <message>
+        <source>KDE Plasma のシェルにモニター「%1」のデスクトップがありません</source>
+        <translation>The KDE Plasma shell has no desktop for the monitor “%1”</translation>
+    </message>
+    <message>
+        <source>LXDE のデスクトップ (pcmanfm) は最初のモニターの壁紙しか外から変更できません</source>
+        <translation>The LXDE desktop (pcmanfm) lets other programs change only the first monitor’s wallpaper</translation>
+    </message>
+    <message>
+        <source>sway にモニター「%1」の出力がありません</source>
+        <translation>sway has no output for the monitor “%1”</translation>
+    </message>
+    <message>
+        <source>sway の出力「%1」の名前はコマンドに使えません</source>
+        <translation>The sway output name “%1” cannot be used in a command</translation>
+    </message>
+    <message>
         <source>KELVANE_DESKTOP の値「%1」は使えません（%2 のいずれか）</source>
         <translation>KELVANE_DESKTOP cannot be “%1” (it can be one of %2)</translation>
     </message>

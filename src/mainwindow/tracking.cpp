@@ -39,13 +39,14 @@ std::string ComparableFolder(const std::string& folder) {
 }  // namespace
 
 void TWallPaperForm::ReadCurrentWallPaper() {
-    FTileWallpaper = env_.desktop.ReadDesktopInteger("TileWallpaper");
-    FWallpaperStyle = env_.desktop.ReadDesktopInteger("WallpaperStyle");
+    const platform::StylePair pair = env_.desktop.ReadStylePair();
+    FTileWallpaper = pair.tileWallpaper;
+    FWallpaperStyle = pair.wallpaperStyle;
     // A changed choice runs rgDispClick (enabling rules and a preview); other pairs change nothing.
-    const imaging::DisplayMode mode = platform::DisplayModeForPair({FTileWallpaper, FWallpaperStyle});
+    const imaging::DisplayMode mode = platform::DisplayModeForPair(pair);
     if (mode != imaging::DisplayMode::None) rgDisp->SetItemIndex(static_cast<int>(mode));
 
-    std::string wallpaper = env_.desktop.ReadDesktopString("Wallpaper", platform::kNoWallpaper);
+    std::string wallpaper = env_.desktop.ReadDesktopString(platform::kWallpaperName, platform::kNoWallpaper);
     FNoWallpaper = wallpaper == platform::kNoWallpaper;
     // A bare file name lies in the system wallpaper folder. An empty text (the X11 desktop's answer
     // while another program's picture is on the root) names no file: it is not made a folder.
@@ -77,7 +78,7 @@ void TWallPaperForm::ReadCurrentWallPaper() {
 }
 
 void TWallPaperForm::WinIniChanged() {
-    const std::string wallpaper = env_.desktop.ReadDesktopString("Wallpaper", "");
+    const std::string wallpaper = env_.desktop.ReadDesktopString(platform::kWallpaperName, "");
     FNoWallpaper = wallpaper == platform::kNoWallpaper;
 
     bool changedByOther = false;

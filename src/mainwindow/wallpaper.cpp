@@ -63,8 +63,7 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
         platform::PairForDisplayMode(static_cast<imaging::DisplayMode>(rgDisp->ItemIndex()));
     FTileWallpaper = pair.tileWallpaper;
     FWallpaperStyle = pair.wallpaperStyle;
-    env_.desktop.WriteDesktopValue("TileWallpaper", std::to_string(FTileWallpaper));
-    env_.desktop.WriteDesktopValue("WallpaperStyle", std::to_string(FWallpaperStyle));
+    env_.desktop.WriteStylePair(pair);
     env_.desktop.BroadcastChange();  // WinIniChanged still sees the previous wallpaper here
 
     applying.ShowBusyCursor();
@@ -133,13 +132,12 @@ void TWallPaperForm::sbChangeWallPaperClick() {
 void TWallPaperForm::sbNoPaperClick() {
     if (FNoWallpaper) return;
     FNoWallpaper = true;
-    const char* const names[] = {"TileWallpaper", "WallpaperStyle", "Wallpaper"};
+    const char* const names[] = {platform::kTileWallpaperName, platform::kWallpaperStyleName,
+                                 platform::kWallpaperName};
     std::vector<std::string> previous;
     for (const char* name : names) previous.push_back(env_.desktop.ReadDesktopString(name, ""));
-    const platform::StylePair removal = platform::NoPictureStyle().pair;
-    env_.desktop.WriteDesktopValue("TileWallpaper", std::to_string(removal.tileWallpaper));
-    env_.desktop.WriteDesktopValue("WallpaperStyle", std::to_string(removal.wallpaperStyle));
-    env_.desktop.WriteDesktopValue("Wallpaper", platform::kNoWallpaper);
+    env_.desktop.WriteStylePair(platform::NoPictureStyle().pair);
+    env_.desktop.WriteDesktopValue(platform::kWallpaperName, platform::kNoWallpaper);
     env_.desktop.BroadcastChange();
     setWindowTitle(WallpaperTitle(platform::kNoWallpaper));
     try {

@@ -14,17 +14,13 @@
 #include <iterator>
 #include <sstream>
 
+#include "support/core_application.h"
+
 namespace {
 
 using app::CommandLineAction;
 
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "kelvane";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = new QCoreApplication(argc, argv);  // lives until the end
-    return *application;
-}
+using testsupport::CoreApplication;
 
 const char* Name(CommandLineAction action) {
     switch (action) {
@@ -47,7 +43,7 @@ const char* Name(CommandLineAction action) {
 }
 
 TEST(CommandLine, EveryArgumentListHasOneActionAndExitStatus) {
-    Application();
+    CoreApplication();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     struct Case {
@@ -114,7 +110,7 @@ TEST(CommandLine, EveryArgumentListHasOneActionAndExitStatus) {
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
-    Application();
+    CoreApplication();
     const struct {
         QStringList arguments;
         const char* message;
@@ -169,7 +165,7 @@ QStringList Entries(const QString& folder) {
 }
 
 TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
-    Application();
+    CoreApplication();
     QTemporaryDir config;
     const ProgramRun version = RunProgram(config.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
@@ -199,7 +195,7 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
 // The whole of what a person reads on the command line follows the locale: English under an
 // English one (LANGUAGE too), Japanese under every other.
 TEST(CommandLine, TheProgramSpeaksTheLocalesLanguage) {
-    Application();
+    CoreApplication();
     QTemporaryDir config;
     const QString autostart = config.path() + "/autostart";
     ASSERT_TRUE(QDir().mkpath(autostart));
@@ -278,7 +274,7 @@ QString DeadDisplay() {
 }
 
 TEST(CommandLine, WithoutADisplayTheProgramEndsWithAMessageNamingIt) {
-    Application();
+    CoreApplication();
     QTemporaryDir config;
     const QString dead = DeadDisplay();
     const struct {
@@ -304,7 +300,7 @@ TEST(CommandLine, WithoutADisplayTheProgramEndsWithAMessageNamingIt) {
 }
 
 TEST(CommandLine, AutostartOnAndOffWriteAndRemoveExactlyTheOneEntry) {
-    Application();
+    CoreApplication();
     QTemporaryDir config;
     const QString autostart = config.path() + "/autostart";
     ASSERT_TRUE(QDir().mkpath(autostart));
@@ -344,7 +340,7 @@ TEST(CommandLine, AutostartOnAndOffWriteAndRemoveExactlyTheOneEntry) {
 }
 
 TEST(CommandLine, AnEntryThatCannotBeWrittenIsReportedByName) {
-    Application();
+    CoreApplication();
     QTemporaryDir config;
     const QString autostart = config.path() + "/autostart";
     ASSERT_TRUE(QDir().mkpath(autostart));
@@ -361,7 +357,7 @@ TEST(CommandLine, AnEntryThatCannotBeWrittenIsReportedByName) {
 // The program in a folder whose name is no UTF-8 cannot be named in a desktop entry: it says why
 // and writes nothing (Qt's own idea of the program's path is empty there).
 TEST(CommandLine, AutostartFromAFolderWhoseNameIsNoUtf8IsRefusedWithTheReason) {
-    Application();
+    CoreApplication();
     QTemporaryDir scratch;
     const std::string folder = QFile::encodeName(scratch.path()).toStdString() + "/bin\xE9";
     const std::string program = folder + "/kelvane";

@@ -18,8 +18,9 @@
 #include <filesystem>
 
 #include "components/file_mask.h"
-#include "components/qt_application.h"
-#include "platform/temp_folder.h"
+#include "support/file_text.h"
+#include "support/temporary_folder.h"
+#include "support/test_application.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 using components::EFolderReadError;
 using components::OwnerDrawState;
 using components::TFileListBoxEx;
-using platformtest::TempFolder;
-using platformtest::WriteText;
+using testsupport::TemporaryFolder;
+using testsupport::WriteText;
 
 QStringList Entries(const TFileListBoxEx& list) {
     QStringList entries;
@@ -41,7 +42,7 @@ protected:
     void Add(const std::string& name) { WriteText(folder.File(name), "x"); }
 
     QApplication& application = testsupport::TestApplication();  // before any widget
-    TempFolder folder;
+    TemporaryFolder folder;
     TFileListBoxEx list;
 };
 

@@ -19,12 +19,13 @@
 
 #include "components/tray_icon.h"
 #include "components/tray_single_click.h"
+#include "support/poll.h"
 #include "tray_host_session.h"
 
 namespace components {
 namespace {
 
-constexpr int kDeadlineMs = 30000;  // generous: the machine is shared; no test relies on speed
+constexpr int kDeadlineMs = testsupport::kComponentDeadlineMs;
 
 auto* const session = ::testing::AddGlobalTestEnvironment(new testsupport::TrayHostSession(true));
 

@@ -32,12 +32,13 @@
 #include "components/tray_icon.h"
 #include "components/tray_single_click.h"
 #include "support/desktop_session.h"
+#include "support/poll.h"
 #include "tray_event_names.h"
 
 namespace components {
 namespace {
 
-constexpr int kDeadlineMs = 30000;  // generous: the machine is shared; no test relies on speed
+constexpr int kDeadlineMs = testsupport::kComponentDeadlineMs;
 
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 

@@ -20,8 +20,8 @@
 #include "components/recording_notification_area.h"
 #include "components/tray_single_click.h"
 #include "components/window_messages.h"
-#include "qt_application.h"
 #include "support/poll.h"
+#include "support/test_application.h"
 #include "tray_event_names.h"
 
 namespace components {

@@ -92,7 +92,7 @@ protected:
                 const auto area = FindPreview(shot);
                 return area && SamePixels(shot.copy(*area), expected);
             },
-            40000);  // generous: two cores are shared by everything the suite runs
+            std::chrono::seconds(40));  // generous: two cores are shared by everything the suite runs
         if (!shown) expected.save(QString::fromStdString(shotPath + ".expected.png"));
         return shown;
     }

@@ -22,6 +22,7 @@
 
 #include "imaging/imaging_messages.h"
 #include "program_session.h"
+#include "support/file_text.h"
 
 namespace {
 
@@ -47,11 +48,6 @@ std::string SavedPng(const std::string& path, QColor colour, int width, int heig
     image.fill(colour);
     image.save(QString::fromStdString(path), "PNG");
     return path;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // Manual mode in `folder`; the desktop shows `shown` so that the list opens on the folder.
@@ -82,9 +78,10 @@ TEST(Faults, TheXServerEndingLeavesTheSettingsFileWhole) {
     const std::string window = session.MainWindow();
 
     session.ClickInWindow(window, kChangeButtonX, kChangeButtonY);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return FileText(session.SettingsFile()).find("FName=" + first) != std::string::npos; }));
-    const std::string before = FileText(session.SettingsFile());
+    ASSERT_TRUE(WaitUntil([&] {
+        return testsupport::ReadText(session.SettingsFile()).find("FName=" + first) != std::string::npos;
+    }));
+    const std::string before = testsupport::ReadText(session.SettingsFile());
     std::string after = before;
     after.replace(after.find("FName=" + first), ("FName=" + first).size(), "FName=" + second);
 
@@ -93,7 +90,7 @@ TEST(Faults, TheXServerEndingLeavesTheSettingsFileWhole) {
     session.X().StopServer();
 
     EXPECT_NE(session.WaitForExit(), -1) << "the program went on without its display";
-    const std::string saved = FileText(session.SettingsFile());
+    const std::string saved = testsupport::ReadText(session.SettingsFile());
     EXPECT_TRUE(saved == before || saved == after) << saved;
     for (const auto& entry : std::filesystem::directory_iterator(session.Home()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
@@ -150,10 +147,10 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
     const std::string folder = pictures.path().toStdString();
     const std::string good = SavedJpeg(folder + "/a-good.jpg", QColor(30, 160, 30));
     QTemporaryDir scratch;
-    const std::string jpeg =
-        FileText(SavedJpeg(scratch.path().toStdString() + "/whole.jpg", QColor(10, 10, 10), 400, 300));
-    const std::string png =
-        FileText(SavedPng(scratch.path().toStdString() + "/whole.png", QColor(10, 10, 10), 400, 300));
+    const std::string jpeg = testsupport::ReadText(
+        SavedJpeg(scratch.path().toStdString() + "/whole.jpg", QColor(10, 10, 10), 400, 300));
+    const std::string png = testsupport::ReadText(
+        SavedPng(scratch.path().toStdString() + "/whole.png", QColor(10, 10, 10), 400, 300));
     const std::size_t scanStart = jpeg.find("\xFF\xDA");
     ASSERT_NE(scanStart, std::string::npos);
     // In list order; each one is stepped to from the one before.
@@ -182,12 +179,13 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
     session.ClickInWindow(window, kChangeButtonX, kChangeButtonY);
     const std::string title = "現在の壁紙  " + session.ConvertedWallpaper();
     ASSERT_TRUE(WaitUntil([&] { return session.WindowTitle(window) == title; }));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return FileText(session.SettingsFile()).find("FName=" + good) != std::string::npos; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return testsupport::ReadText(session.SettingsFile()).find("FName=" + good) != std::string::npos;
+    }));
     ASSERT_EQ(session.MessageBox(), "");
-    const std::string settings = FileText(session.SettingsFile());
-    const std::string wallpaper = FileText(session.ConvertedWallpaper());
-    const std::string desktopStore = FileText(session.ConfigHome() + "kelvane/desktop.ini");
+    const std::string settings = testsupport::ReadText(session.SettingsFile());
+    const std::string wallpaper = testsupport::ReadText(session.ConvertedWallpaper());
+    const std::string desktopStore = testsupport::ReadText(session.ConfigHome() + "kelvane/desktop.ini");
     const imaging::Rgb shown = session.RootPixel(900, 700);
 
     // Waits for the error box that the last click opened, checks that it names `path` in
@@ -217,17 +215,19 @@ TEST(Faults, DamagedPicturesGiveErrorBoxesAndChangeNothing) {
         closeErrorBoxNaming(path, picture.reason, "apply");
         ASSERT_TRUE(session.Running());
         EXPECT_EQ(session.WindowTitle(window), title);
-        EXPECT_EQ(FileText(session.SettingsFile()), settings);
-        EXPECT_EQ(FileText(session.ConvertedWallpaper()), wallpaper);
-        EXPECT_EQ(FileText(session.ConfigHome() + "kelvane/desktop.ini"), desktopStore);
+        EXPECT_EQ(testsupport::ReadText(session.SettingsFile()), settings);
+        EXPECT_EQ(testsupport::ReadText(session.ConvertedWallpaper()), wallpaper);
+        EXPECT_EQ(testsupport::ReadText(session.ConfigHome() + "kelvane/desktop.ini"), desktopStore);
         EXPECT_EQ(session.RootPixel(900, 700), shown);
     }
 
     // Still answering: the PNG named ".jpg" previews and applies, and the settings name it.
     session.ClickInWindow(window, kNextButtonX, kNextButtonY);
     session.ClickInWindow(window, kChangeButtonX, kChangeButtonY);
-    EXPECT_TRUE(WaitUntil(
-        [&] { return FileText(session.SettingsFile()).find("FName=" + pngNamedJpeg) != std::string::npos; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return testsupport::ReadText(session.SettingsFile()).find("FName=" + pngNamedJpeg) !=
+               std::string::npos;
+    }));
     EXPECT_TRUE(WaitUntil([&] { return session.RootPixel(900, 700) != shown; }));
     EXPECT_EQ(session.WindowTitle(window), title);
     EXPECT_EQ(session.MessageBox(), "");
@@ -279,7 +279,7 @@ void WriteWhitePng(const std::string& path, std::uint32_t side) {
 
 // The lines of the program's timing log that report `what` ("preview", "apply") for `path`.
 int TimingLines(const std::string& log, const std::string& what, const std::string& path) {
-    std::istringstream lines(FileText(log));
+    std::istringstream lines(testsupport::ReadText(log));
     int count = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.find(what + " ") != std::string::npos && line.ends_with(" ms " + path)) ++count;

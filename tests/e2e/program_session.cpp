@@ -39,15 +39,6 @@ std::optional<int> ExitStatus(pid_t pid, bool wait) {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        if (condition()) return true;
-        if (SteadyClock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 ProgramSession::ProgramSession(bool trayHost) : x_(XSession::Options{1024, 768, trayHost}) {}
 
 ProgramSession::ProgramSession(TrayHost host, bool sessionBus)
@@ -245,7 +236,8 @@ bool ProgramSession::Start() {
 int ProgramSession::RunSecondCopy(int timeoutMs) {
     const pid_t second = Spawn();
     std::optional<int> status;
-    if (!WaitUntil([&] { return (status = ExitStatus(second, false)).has_value(); }, timeoutMs)) {
+    if (!WaitUntil([&] { return (status = ExitStatus(second, false)).has_value(); },
+                   std::chrono::milliseconds(timeoutMs))) {
         StopProcess(second);
         return -1;
     }
@@ -264,7 +256,7 @@ int ProgramSession::StartCopiesAtOnce(int copies, int timeoutMs) {
         });
         return running.size() <= 1;
     };
-    WaitUntil(reap, timeoutMs);
+    WaitUntil(reap, std::chrono::milliseconds(timeoutMs));
     std::this_thread::sleep_for(std::chrono::seconds(2));  // a late second copy would show by now
     reap();
     if (failed || running.size() != 1) {
@@ -287,7 +279,9 @@ bool ProgramSession::Running() {
 int ProgramSession::WaitForExit(int timeoutMs) {
     if (program_ <= 0) return -1;
     std::optional<int> status;
-    if (!WaitUntil([&] { return (status = ExitStatus(program_, false)).has_value(); }, timeoutMs)) return -1;
+    if (!WaitUntil([&] { return (status = ExitStatus(program_, false)).has_value(); },
+                   std::chrono::milliseconds(timeoutMs)))
+        return -1;
     program_ = 0;
     return *status;
 }
@@ -394,7 +388,7 @@ bool ProgramSession::WaitForInputHandled(const std::string& window, int timeoutM
     if (!pinger.Ok()) return false;
     const long stamp = 0x4B454C;
     pinger.Send(stamp);
-    return WaitUntil([&] { return pinger.Answered(stamp); }, timeoutMs);
+    return WaitUntil([&] { return pinger.Answered(stamp); }, std::chrono::milliseconds(timeoutMs));
 }
 
 std::vector<PingRecord> ProgramSession::PingUntil(const std::string& window,
@@ -444,12 +438,10 @@ std::string ProgramSession::MessageBoxText(const std::string& box) const {
 bool ProgramSession::CloseMessageBox(const std::string& box) const {
     x_.Run("xdotool windowfocus --sync " + box + " key Return");
     // The window may stay mapped for a moment after the box has ended.
-    return WaitUntil(
-        [&] {
-            return x_.Capture("xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null").find(box) ==
-                   std::string::npos;
-        },
-        5000);
+    return WaitUntil([&] {
+        return x_.Capture("xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null").find(box) ==
+               std::string::npos;
+    });
 }
 
 std::string ProgramSession::ClipboardText() const {
@@ -463,27 +455,25 @@ std::string ProgramSession::ClipboardText() const {
     XFlush(display);
     std::string text;
     bool answered = false;
-    WaitUntil(
-        [&] {
-            XEvent event;
-            while (XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event)) {
-                answered = true;
-                if (event.xselection.property == None) return true;
-                Atom type = None;
-                int format = 0;
-                unsigned long items = 0;
-                unsigned long left = 0;
-                unsigned char* data = nullptr;
-                if (XGetWindowProperty(display, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type,
-                                       &format, &items, &left, &data) == Success &&
-                    data != nullptr) {
-                    if (format == 8) text.assign(reinterpret_cast<const char*>(data), items);
-                    XFree(data);
-                }
+    WaitUntil([&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event)) {
+            answered = true;
+            if (event.xselection.property == None) return true;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long left = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type,
+                                   &format, &items, &left, &data) == Success &&
+                data != nullptr) {
+                if (format == 8) text.assign(reinterpret_cast<const char*>(data), items);
+                XFree(data);
             }
-            return answered;
-        },
-        5000);
+        }
+        return answered;
+    });
     XDestroyWindow(display, requestor);
     XCloseDisplay(display);
     return text;

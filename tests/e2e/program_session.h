@@ -31,9 +31,6 @@ namespace testsupport {
 // StatusNotifierItem only. The panels run on the session's private bus, in a private home.
 enum class TrayHost { NoHost, Trayer, XfcePanel, LxqtPanel };
 
-// Runs `condition` until it holds or `timeoutMs` have passed; true when it held.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kComponentDeadlineMs);
-
 // One _NET_WM_PING of PingUntil: when it was sent and when its answer came, in milliseconds from
 // the first; no answer when none came before the end.
 struct PingRecord {

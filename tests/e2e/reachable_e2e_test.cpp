@@ -226,7 +226,7 @@ TEST_P(StartInTray, TheWindowShowsOnlyWithoutANotificationArea) {
     session.Launch();
 
     if (host == TrayHost::NoHost) {
-        ASSERT_TRUE(WaitUntil([&] { return !session.MainWindow().empty(); }, 30000)) << "no window";
+        ASSERT_TRUE(WaitUntil([&] { return !session.MainWindow().empty(); })) << "no window";
         const std::string hints = WindowHints(session, session.MainWindow());
         EXPECT_EQ(hints.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << hints;
         EXPECT_TRUE(session.FindWindow("^Kelvane$").empty()) << "a message box waits";

@@ -135,11 +135,13 @@ TEST(AutomaticChange, TheShortestIntervalChangesTheDesktopByItselfAndLogsEachCha
 
     // Nobody touches the program: the first tick applies the list's first picture, the next one
     // the second. The waits are generous; the interval itself is the timer's business.
-    ASSERT_TRUE(WaitUntil([&] { return Near(session.RootPixel(kFreeX, kFreeY), kRed); }, 40000))
+    ASSERT_TRUE(
+        WaitUntil([&] { return Near(session.RootPixel(kFreeX, kFreeY), kRed); }, std::chrono::seconds(40)))
         << "the wallpaper did not change by itself";
     EXPECT_TRUE(WaitUntil([&] { return session.WindowTitle(window) == "現在の壁紙  " + first; }))
         << session.WindowTitle(window);
-    ASSERT_TRUE(WaitUntil([&] { return Near(session.RootPixel(kFreeX, kFreeY), kBlue); }, 40000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Near(session.RootPixel(kFreeX, kFreeY), kBlue); }, std::chrono::seconds(40)));
     EXPECT_TRUE(WaitUntil([&] {
         return session.ReadFile(session.SettingsFile()).value_or("").find("FName=" + second + "\n") !=
                std::string::npos;

@@ -32,6 +32,7 @@
 #include "imaging/codecs/bmp_writer.h"
 #include "program_session.h"
 #include "support/desktop_components.h"
+#include "support/file_text.h"
 #include "support/gnome_shell_session.h"
 #include "support/x_session.h"
 
@@ -45,7 +46,6 @@ using testsupport::WaitUntil;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kDeadlineMs = 30000;
 // A point of the screen that no window of the program covers.
 constexpr int kFreeX = 40;
 constexpr int kFreeY = kHeight - 40;
@@ -234,16 +234,14 @@ bool operator==(const Window& a, const Window& b) { return a.title == b.title &&
 // row agree (a new window is listed before it is placed).
 std::vector<Window> SettledWindows(const Desktop& desktop) {
     std::vector<Window> last;
-    WaitUntil(
-        [&] {
-            std::vector<Window> now = desktop.Windows();
-            const bool placed =
-                std::none_of(now.begin(), now.end(), [](const Window& w) { return w.frame.isEmpty(); });
-            const bool same = now == last;
-            last = std::move(now);
-            return placed && same;
-        },
-        kDeadlineMs);
+    WaitUntil([&] {
+        std::vector<Window> now = desktop.Windows();
+        const bool placed =
+            std::none_of(now.begin(), now.end(), [](const Window& w) { return w.frame.isEmpty(); });
+        const bool same = now == last;
+        last = std::move(now);
+        return placed && same;
+    });
     return last;
 }
 
@@ -259,13 +257,8 @@ bool ShowsColour(const std::string& pngPath, int x, int y, imaging::Rgb expected
 // The program's exit status once it has ended; -1 when it still runs or was killed.
 int WaitForExit(pid_t program) {
     int status = -1;
-    if (!WaitUntil([&] { return ::waitpid(program, &status, WNOHANG) == program; }, kDeadlineMs)) return -1;
+    if (!WaitUntil([&] { return ::waitpid(program, &status, WNOHANG) == program; })) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // --- the test -----------------------------------------------------------------------------------
@@ -308,17 +301,17 @@ TEST_P(WaylandClient, StartsInTheTrayAppliesAndOpensItsMenuOnTheScreenWithoutLos
     ASSERT_GT(program, 0);
 
     const auto isMain = [](const Window& w) { return w.title.rfind("現在の壁紙", 0) == 0; };
-    ASSERT_TRUE(WaitUntil([&] { return FindWindow(*desktop, isMain).has_value(); }, kDeadlineMs))
-        << ReadAll(root + "/program.log");
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow(*desktop, isMain).has_value(); }))
+        << testsupport::ReadText(root + "/program.log");
     std::string item;
-    ASSERT_TRUE(WaitUntil([&] { return !(item = RegisteredItem()).empty(); }, kDeadlineMs));
-    EXPECT_TRUE(WaitUntil([&] { return desktop->HostShows(item); }, kDeadlineMs)) << "the host shows no icon";
+    ASSERT_TRUE(WaitUntil([&] { return !(item = RegisteredItem()).empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return desktop->HostShows(item); })) << "the host shows no icon";
 
     // The wallpaper: red wherever no window covers the screen.
     const std::string shot = root + "/shot.png";
-    EXPECT_TRUE(WaitUntil(
-        [&] { return desktop->Screenshot(shot) && ShowsColour(shot, kFreeX, kFreeY, kRed); }, kDeadlineMs))
-        << "the wallpaper was not applied";
+    EXPECT_TRUE(WaitUntil([&] {
+        return desktop->Screenshot(shot) && ShowsColour(shot, kFreeX, kFreeY, kRed);
+    })) << "the wallpaper was not applied";
 
     // The exported menu.
     const std::string menu = MenuPath(item);
@@ -335,14 +328,11 @@ TEST_P(WaylandClient, StartsInTheTrayAppliesAndOpensItsMenuOnTheScreenWithoutLos
     Call(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu",
          "-- " + std::to_string(kWidth - 100) + " 10");
     std::optional<Window> opened;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const Window& window : SettledWindows(*desktop))
-                if (std::find(before.begin(), before.end(), window) == before.end()) opened = window;
-            return opened.has_value();
-        },
-        kDeadlineMs))
-        << "no menu opened";
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const Window& window : SettledWindows(*desktop))
+            if (std::find(before.begin(), before.end(), window) == before.end()) opened = window;
+        return opened.has_value();
+    })) << "no menu opened";
     const QRect area = desktop->WorkArea();
     EXPECT_TRUE(area.contains(opened->frame)) << opened->frame.x() << "," << opened->frame.y() << " "
                                               << opened->frame.width() << "x" << opened->frame.height();
@@ -354,32 +344,25 @@ TEST_P(WaylandClient, StartsInTheTrayAppliesAndOpensItsMenuOnTheScreenWithoutLos
 
     // The menu closes when the user turns to something else, as a menu does.
     ASSERT_TRUE(desktop->TurnAway());
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const std::vector<Window> now = SettledWindows(*desktop);
-            return std::find(now.begin(), now.end(), *opened) == now.end();
-        },
-        kDeadlineMs))
-        << "the menu stayed open";
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<Window> now = SettledWindows(*desktop);
+        return std::find(now.begin(), now.end(), *opened) == now.end();
+    })) << "the menu stayed open";
 
     // A choice in the exported menu.
     ASSERT_TRUE(ClickMenuItem(item, menu, "バージョン(_A)"));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return FindWindow(
-                       *desktop,
-                       [](const Window& w) { return w.title.find("バージョン情報") != std::string::npos; })
-                .has_value();
-        },
-        kDeadlineMs))
-        << "the About box did not open";
+    EXPECT_TRUE(WaitUntil([&] {
+        return FindWindow(*desktop,
+                          [](const Window& w) { return w.title.find("バージョン情報") != std::string::npos; })
+            .has_value();
+    })) << "the About box did not open";
 
     // The exit saves the settings and keeps the place a Wayland window never learns.
     ASSERT_TRUE(ClickMenuItem(item, menu, "終了(_X)"));
     const int status = WaitForExit(program);
     if (status == -1) testsupport::StopProcess(program);
     EXPECT_EQ(status, 0);
-    const std::string saved = ReadAll(settings);
+    const std::string saved = testsupport::ReadText(settings);
     EXPECT_NE(saved.find("Left=123\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Top=45\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("StartFlag=1\n"), std::string::npos) << "the exit did not save: " << saved;

@@ -10,16 +10,17 @@
 #include <functional>
 #include <random>
 
-#include "../platform/temp_folder.h"
 #include "imaging/codecs/bmp_writer.h"
 #include "platform/session/ini_file.h"
 #include "samples/patterns.h"
+#include "support/file_text.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
-using platformtest::ReadText;
-using platformtest::TempFolder;
-using platformtest::WriteText;
+using testsupport::ReadText;
+using testsupport::TemporaryFolder;
+using testsupport::WriteText;
 
 // One program file written through the atomic writer, in one of two versions.
 struct Caller {
@@ -67,7 +68,7 @@ std::vector<std::string> VisibleNames(const std::string& folder) {
 TEST(AtomicWrite, KilledWriterLeavesTheOldOrTheNewFile) {
     for (const Caller& caller : Callers()) {
         SCOPED_TRACE(caller.name);
-        TempFolder folder;
+        TemporaryFolder folder;
         const std::string path = folder.File("target");
         caller.prepare(path);
         caller.write(path, true);
@@ -109,7 +110,7 @@ TEST(AtomicWrite, StaleTemporariesOfWritersThatAreGoneAreRemovedAndNothingElse) 
     const std::string dead = std::to_string(gone);
     const std::string alive = std::to_string(::getpid());
 
-    TempFolder folder;
+    TemporaryFolder folder;
     WriteText(folder.File("kelvane.ini"), "[A]\n");
     const std::vector<std::string> removed = {".kelvane.ini." + dead + ".0.tmp",
                                               ".kelvane.ini." + dead + ".17.tmp"};
@@ -136,7 +137,7 @@ TEST(AtomicWrite, StaleTemporariesOfWritersThatAreGoneAreRemovedAndNothingElse) 
 TEST(AtomicWrite, KeepsPermissionsAndFollowsLinks) {
     for (const Caller& caller : Callers()) {
         SCOPED_TRACE(caller.name);
-        TempFolder folder;
+        TemporaryFolder folder;
         const std::string target = folder.File("real");
         const std::string link = folder.File("link");
         caller.write(target, true);
@@ -157,35 +158,58 @@ TEST(AtomicWrite, KeepsPermissionsAndFollowsLinks) {
     }
 }
 
+// Pieces handed over together (more than one system call takes, empty ones among them) land in
+// their order between what was written before and after them.
+TEST(AtomicWrite, PiecesLandInTheirOrder) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("pieces");
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back(i % 7 == 0 ? "" : std::to_string(i) + Repeat('x', i % 5) + ";");
+    std::vector<fileio::AtomicFileWriter::Piece> pieces;
+    std::string expected = "before|";
+    for (const std::string& text : texts) {
+        pieces.push_back({text.data(), text.size()});
+        expected += text;
+    }
+    expected += "|after";
+    fileio::AtomicFileWriter writer(path);
+    writer.Write("before|", 7);
+    writer.Write(pieces);
+    writer.Write("|after", 6);
+    ASSERT_EQ(writer.Commit(), fileio::WriteStatus::kOk);
+    EXPECT_EQ(ReadText(path), expected);
+}
+
 // What each kind of refusal is called, so that every caller can name it in its own words.
 TEST(AtomicWrite, RefusalsChangeNothingAndSayWhichKind) {
     struct RefusalCase {
         const char* name;
-        std::function<void(const TempFolder&)> prepare;
+        std::function<void(const TemporaryFolder&)> prepare;
         const char* file;  // relative to the temporary folder
         fileio::WriteStatus expected;
     };
     const RefusalCase cases[] = {
-        {"missing folder", [](const TempFolder&) {}, "nowhere/file", fileio::WriteStatus::kCannotCreate},
+        {"missing folder", [](const TemporaryFolder&) {}, "nowhere/file", fileio::WriteStatus::kCannotCreate},
         {"read-only folder",
-         [](const TempFolder& f) {
+         [](const TemporaryFolder& f) {
              std::filesystem::create_directory(f.File("ro"));
              ::chmod(f.File("ro").c_str(), 0555);
          },
          "ro/file", fileio::WriteStatus::kCannotCreate},
         {"read-only file",
-         [](const TempFolder& f) {
+         [](const TemporaryFolder& f) {
              WriteText(f.File("file"), "old");
              ::chmod(f.File("file").c_str(), 0444);
          },
          "file", fileio::WriteStatus::kCannotWrite},
         {"a folder in the file's place",
-         [](const TempFolder& f) { std::filesystem::create_directory(f.File("file")); }, "file",
+         [](const TemporaryFolder& f) { std::filesystem::create_directory(f.File("file")); }, "file",
          fileio::WriteStatus::kCannotWrite},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        TemporaryFolder folder;
         c.prepare(folder);
         const std::string path = folder.File(c.file);
         const bool wasFile = std::filesystem::is_regular_file(path);

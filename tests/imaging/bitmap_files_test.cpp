@@ -12,12 +12,12 @@
 #include "imaging/imaging_error.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
 
-using imaging_tests::TemporaryFolder;
+using testsupport::TemporaryFolder;
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
@@ -135,7 +135,7 @@ TEST(PictureLoaderTest, DecodesBySignatureThenByExtension) {
     for (const std::string& missing : {folder.File("none.bmp"), folder.File("none.jpg"), std::string{}}) {
         EXPECT_NE(LoadError(missing).find("「" + missing + "」"), std::string::npos);
     }
-    EXPECT_NE(LoadError(folder.Path().string()).find("通常のファイルではありません"), std::string::npos);
+    EXPECT_NE(LoadError(folder.Path()).find("通常のファイルではありません"), std::string::npos);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "imaging/imaging_error.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
@@ -46,7 +46,7 @@ protected:
         return path;
     }
 
-    imaging_tests::TemporaryFolder folder_;
+    testsupport::TemporaryFolder folder_;
 };
 
 TEST_F(JpegCropTest, GivesTheBytesOfCroppingTheWholeDecode) {

@@ -18,7 +18,7 @@
 #include "imaging/render/render.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
@@ -114,7 +114,7 @@ TEST(JpegDecoderTest, GivesLibjpegsOwnPixelsInBlueGreenRedOrder) {
 }
 
 TEST(JpegDecoderTest, ReadingTheFileGivesTheBytesOfDecodingItInMemory) {
-    imaging_tests::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder;
     const std::vector<std::uint8_t> whole = samples::EncodeJpeg(samples::PhotoPattern(300, 200, 6));
     // Without its end marker: both sources end the data the same way.
     const std::vector<std::uint8_t> unended(whole.begin(), whole.end() - 2);
@@ -163,7 +163,7 @@ TEST(JpegDecoderTest, DamagedFilesGiveTheFileNameNotACrash) {
 // on every path a JPEG takes: decoded whole, streamed into the resampler, decoded only where a
 // screen crop keeps it, previewed and applied. Only a missing end marker, after every row, is not.
 TEST(JpegDecoderTest, PictureDataEndingBeforeTheLastRowIsRefusedOnEveryPath) {
-    imaging_tests::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder;
     const Bitmap picture = samples::PhotoPattern(96, 80);
     const std::string converted = folder.File("Kelvane.bmp");
     RenderSettings settings;

@@ -18,7 +18,7 @@
 #include "imaging/resample/smooth_stretch_plain.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
@@ -52,7 +52,7 @@ protected:
         EXPECT_TRUE(got.picture == expected);
     }
 
-    imaging_tests::TemporaryFolder folder_;
+    testsupport::TemporaryFolder folder_;
 };
 
 TEST_P(JpegStretchTest, GivesTheBytesOfDecodingWholeThenResizing) {

@@ -13,11 +13,11 @@
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "samples/picture_encoders.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
-using imaging_tests::TemporaryFolder;
+using testsupport::TemporaryFolder;
 
 struct Outcome {
     int exitCode = -1;

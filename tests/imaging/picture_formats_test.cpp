@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "imaging/codecs/avif_decoder.h"
 #include "imaging/codecs/bmp_reader.h"
@@ -31,16 +32,17 @@
 #include "imaging/imaging_messages.h"
 #include "imaging/render/render.h"
 #include "imaging/resample/smooth_stretch.h"
+#include "samples/bmp_forms.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "samples/picture_encoders.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using imaging_tests::TemporaryFolder;
+using testsupport::TemporaryFolder;
 
 void Write(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
@@ -645,6 +647,57 @@ TEST(PictureFormatsTest, AFileIsToldFromItsFirstBytesBeforeItIsReadOn) {
     EXPECT_EQ(LoadPicture(tailed), picture);
     EXPECT_EQ(ReadBmpFile(tailed), picture);
     EXPECT_LT(bytesRead() - before, kLittle);
+}
+
+// The size read from the header alone is the size LoadPicture gives, turned where the format
+// carries an orientation; a file cut within its header is refused, naming the file.
+TEST(PictureFormatsTest, TheHeaderAloneGivesTheShownSize) {
+    TemporaryFolder folder;
+    const Bitmap picture = samples::PhotoPattern(37, 23);
+    const Bitmap few = samples::FewColoursPattern(37, 23, 200);
+    const samples::Raster raster = samples::RasterOf(picture);
+    const Bytes jpeg = samples::EncodeJpeg(picture);
+    // A GIF whose first block reaches past its logical screen: the canvas grows to hold it.
+    const samples::GifBlock beyondTheScreen{10, 5, few, std::nullopt, 0, 1};
+    // Each file and how much of it a file cut within its header keeps: the first 12 bytes, but for
+    // JPEG XL, whose codestream holds a small picture's whole header in fewer.
+    const std::tuple<const char*, Bytes, std::size_t> files[] = {
+        {"plain.bmp", samples::EncodeBmpForm(picture, {}), 12},
+        {"top-down.bmp", samples::EncodeBmpForm(picture, {.topDown = true}), 12},
+        {"core.bmp", samples::EncodeBmpForm(picture, {.headerBytes = 12}), 12},
+        {"plain.jpg", jpeg, 12},
+        {"turned.jpg", samples::WithJpegOrientation(jpeg, 6), 12},
+        {"mirrored.jpg", samples::WithJpegOrientation(jpeg, 2), 12},
+        {"plain.png", samples::EncodePng(raster), 12},
+        {"turned.png", samples::EncodePng(raster, {.orientation = 8}), 12},
+        {"lossy.webp", samples::EncodeWebp(raster, {.lossless = false}), 12},
+        {"turned.webp", samples::EncodeWebp(raster, {.orientation = 6}), 12},
+        {"animated.webp", samples::EncodeAnimatedWebp(raster, raster), 12},
+        {"plain.gif", samples::EncodeGif(few), 12},
+        {"block beyond the screen.gif", samples::EncodeGifBlocks(30, 20, {beyondTheScreen}), 12},
+        {"turned.tif", samples::EncodeTiff(raster, {.orientation = 5}), 12},
+        {"tiled.tif", samples::EncodeTiff(raster, {.tiled = true}), 12},
+        {"plain.avif", samples::EncodeAvif(raster, 0, -1), 12},
+        {"quarter turn.avif", samples::EncodeAvif(raster, 1, 0), 12},
+        {"by libheif.avif", samples::EncodeHeif(raster, true), 12},
+        {"plain.heic", samples::EncodeHeif(raster, false), 12},
+        {"plain.jxl", samples::EncodeJxl(raster), 4},
+    };
+    for (const auto& [name, bytes, kept] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.File(name);
+        Write(path, bytes);
+        const Bitmap loaded = LoadPicture(path);
+        EXPECT_EQ(ReadPictureSize(path), (Size{loaded.Width(), loaded.Height()}));
+        const std::string cut = folder.File(std::string("cut ") + name);
+        Write(cut, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept)));
+        ExpectOwnPhrases([&] { ReadPictureSize(cut); }, cut);
+    }
+    // The table holds turned pictures indeed.
+    EXPECT_EQ(ReadPictureSize(folder.File("turned.webp")), (Size{23, 37}));
+    EXPECT_EQ(ReadPictureSize(folder.File("block beyond the screen.gif")), (Size{47, 28}));
+    EXPECT_EQ(ErrorOf([&] { ReadPictureSize(folder.File("missing.png")); }),
+              Fill(messages::kFileMissing, std::vector<std::string>{folder.File("missing.png")}));
 }
 
 }  // namespace

@@ -16,12 +16,12 @@
 #include "imaging/resample/smooth_stretch.h"
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace imaging {
 namespace {
 
-using imaging_tests::TemporaryFolder;
+using testsupport::TemporaryFolder;
 
 constexpr Size kScreen{40, 30};
 constexpr Rgb kDesktop{58, 110, 165};

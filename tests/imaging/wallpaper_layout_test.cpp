@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "imaging/codecs/bmp_part.h"
 #include "imaging/codecs/bmp_writer.h"
 #include "imaging/imaging_error.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ Bitmap Pattern(int width, int height) {
 // pictures smaller and larger than the monitors (odd and even differences, which the centring
 // halves) and monitors of different sizes.
 TEST(WallpaperLayout, ThePartShownGivesTheSameScreenAsTheWholePicture) {
-    const imaging_tests::TemporaryFolder folder;
+    const testsupport::TemporaryFolder folder;
     const Size screen{300, 160};
     const std::vector<std::vector<Rect>> monitorSets = {
         {},
@@ -74,7 +75,7 @@ TEST(WallpaperLayout, ThePartShownGivesTheSameScreenAsTheWholePicture) {
 // A file that does not hold what its header says is read whole and reported as the BMP reader
 // reports it.
 TEST(WallpaperLayout, ADamagedFileIsReportedByTheReader) {
-    const imaging_tests::TemporaryFolder folder;
+    const testsupport::TemporaryFolder folder;
     const std::string path = folder.File("cut.bmp");
     imaging::WriteBmpFile(Pattern(400, 300), path);
     std::filesystem::resize_file(path, 54 + 400 * 3 * 10);

@@ -19,14 +19,15 @@
 
 #include "imaging/imaging_error.h"
 #include "imaging/imaging_messages.h"
-#include "japanese_text.h"
 #include "language/outside_messages.h"
+#include "support/core_application.h"
+#include "support/japanese_text.h"
 
 namespace {
 
 using language::Language;
-using languagetest::CoreApplication;
-using languagetest::HasJapanese;
+using testsupport::CoreApplication;
+using testsupport::HasJapanese;
 
 const QString kTranslationSource = QStringLiteral(KELVANE_SOURCE_DIR "/src/language/kelvane_en.ts");
 

@@ -17,19 +17,20 @@
 #include <functional>
 #include <stdexcept>
 
-#include "../platform/scoped_env.h"
-#include "japanese_text.h"
 #include "language/outside_messages.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/unserved/unserved_desktop.h"
 #include "platform/session/autostart.h"
 #include "platform/session/ini_file.h"
+#include "support/core_application.h"
+#include "support/japanese_text.h"
+#include "support/scoped_env.h"
 
 namespace {
 
-using languagetest::CoreApplication;
-using languagetest::HasJapanese;
-using platformtest::ScopedEnv;
+using testsupport::CoreApplication;
+using testsupport::HasJapanese;
+using testsupport::ScopedEnv;
 
 // The message of what `fails` throws ("" when it throws nothing).
 std::string MessageOf(const std::function<void()>& fails) {

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "form_fixture.h"  // the test program's QApplication
-#include "platform/temp_folder.h"
+#include "support/file_text.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using mainwindow::FolderTree;
-using platformtest::TempFolder;
+using testsupport::TemporaryFolder;
 
 class FolderTreeTest : public ::testing::Test {
 protected:
@@ -31,7 +32,7 @@ protected:
     }
 
     QApplication& application = testsupport::TestApplication();  // before any widget
-    TempFolder folder;
+    TemporaryFolder folder;
     QWidget parent;
     FolderTree tree{&parent};
     std::vector<std::string> changes;  // Path() as each change event saw it
@@ -60,7 +61,7 @@ TEST_F(FolderTreeTest, TheFolderAlreadySelectedRaisesNoChange) {
 }
 
 TEST_F(FolderTreeTest, APathItCannotResolveLeavesTheTreeWhereItWas) {
-    platformtest::WriteText(folder.File("pictures/a.jpg"), "x");
+    testsupport::WriteText(folder.File("pictures/a.jpg"), "x");
     tree.SetPath(folder.File("pictures/summer"));
     changes.clear();
     for (const std::string& unresolvable :

@@ -12,15 +12,6 @@
 
 namespace testsupport {
 
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "kelvane-tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics are gone by the time static objects die at exit.
-    static auto* application = new QApplication(argc, argv);
-    return *application;
-}
-
 int FakeRandom::Draw(int n) {
     ranges.push_back(n);
     if (n < 1) return 0;

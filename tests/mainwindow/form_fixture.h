@@ -27,13 +27,9 @@
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop/memory/memory_desktop.h"
 #include "support/recording_message_sink.h"
-
-class QApplication;
+#include "support/test_application.h"
 
 namespace testsupport {
-
-// The one QApplication of a widget test program, made on first use.
-QApplication& TestApplication();
 
 class FakeClock : public mainwindow::Clock {
 public:

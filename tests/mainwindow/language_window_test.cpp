@@ -26,18 +26,18 @@
 #include <functional>
 #include <memory>
 
-#include "../language/japanese_text.h"
 #include "form_fixture.h"
 #include "language/language.h"
 #include "mainwindow/open_picture_dialog.h"
 #include "mainwindow/radio_group.h"
 #include "platform/desktop/unserved/unserved_desktop.h"
+#include "support/japanese_text.h"
 
 namespace {
 
 constexpr bool kEnglish = KELVANE_ENGLISH;
 
-using languagetest::HasJapanese;
+using testsupport::HasJapanese;
 
 // Every text a person can see on a widget and its children: titles, labels, buttons, group
 // captions, tabs, tips, menus and their actions.

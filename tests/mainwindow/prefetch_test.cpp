@@ -26,6 +26,7 @@
 #include "mainwindow/preview_image.h"
 #include "mainwindow/preview_prefetch.h"
 #include "mainwindow/radio_group.h"
+#include "support/poll.h"
 
 namespace {
 
@@ -67,9 +68,8 @@ protected:
     }
 
     static void WaitForTheWorker(mainwindow::TWallPaperForm& form) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!form.Prefetcher().Idle() && std::chrono::steady_clock::now() < giveUp) QThread::msleep(2);
-        ASSERT_TRUE(form.Prefetcher().Idle());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return form.Prefetcher().Idle(); }, std::chrono::seconds(60),
+                                           std::chrono::milliseconds(2)));
     }
 
     imaging::RenderSettings Settings(mainwindow::TWallPaperForm& form) {

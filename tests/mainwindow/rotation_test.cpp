@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,6 +23,7 @@
 #include "form_fixture.h"
 #include "mainwindow/folder_tree.h"
 #include "mainwindow/radio_group.h"
+#include "support/process_events.h"
 
 namespace {
 
@@ -295,13 +295,8 @@ TEST_F(RotationTest, FoldersComingAndGoingBesideThePicturesKeepThePositionAndThe
     const std::string parent = folder.path().toStdString() + "/";
     // The tree has seen the change once it lists `count` folders beside the pictures.
     const auto treeLists = [&](int count) {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (tree->rowCount(tree->index(QString::fromStdString(parent))) == count) return true;
-        }
-        return false;
+        return testsupport::ProcessEventsUntil(
+            [&] { return tree->rowCount(tree->index(QString::fromStdString(parent))) == count; });
     };
     const int before =
         static_cast<int>(std::distance(fs::directory_iterator(parent), fs::directory_iterator()));

@@ -18,6 +18,7 @@
 #include "form_fixture.h"
 #include "imaging/codecs/bmp_reader.h"
 #include "mainwindow/radio_group.h"
+#include "support/file_text.h"
 #include "support/small_file_system.h"
 
 namespace {
@@ -25,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const imaging::Rgb kOrange{200, 100, 50};
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 class WallpaperTest : public testsupport::FormFixture {
 protected:
@@ -315,7 +311,7 @@ TEST_F(WriteFaultTest, AWallpaperFileThatCannotBeWrittenWholeChangesNothing) {
     auto& form = CreateForm();
     form.SetWallPaper(first);
     ASSERT_FALSE(form.DirectBmp);
-    const std::string wallpaperBefore = FileText(ConvertedWallpaper());
+    const std::string wallpaperBefore = testsupport::ReadText(ConvertedWallpaper());
     const std::string settingsBefore = ReadSettings();
     const auto folderEntries = [&] {
         std::vector<std::string> names;
@@ -343,7 +339,7 @@ TEST_F(WriteFaultTest, AWallpaperFileThatCannotBeWrittenWholeChangesNothing) {
 
         ASSERT_EQ(messages.Count(), 1);
         EXPECT_NE(messages.Last().text.find("Kelvane.bmp"), std::string::npos) << messages.Last().text;
-        EXPECT_EQ(FileText(ConvertedWallpaper()), wallpaperBefore);
+        EXPECT_EQ(testsupport::ReadText(ConvertedWallpaper()), wallpaperBefore);
         EXPECT_EQ(folderEntries(), entriesBefore);
         EXPECT_EQ(desktop.ShownWallpaper().path, ConvertedWallpaper());
         EXPECT_EQ(form.WallFileName, first);

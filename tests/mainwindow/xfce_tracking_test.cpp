@@ -2,7 +2,6 @@
 // real xfconfd on a private session bus; another process changes the wallpaper with xfconf-query.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +11,7 @@
 #include "form_fixture.h"
 #include "platform/desktop/xfce/xfce_desktop.h"
 #include "support/desktop_session.h"
-#include "support/poll.h"
+#include "support/process_events.h"
 
 namespace {
 
@@ -46,16 +45,8 @@ protected:
     bool TextIsRed() { return Form().LbNowTitle->palette().color(QPalette::WindowText) == QColor(Qt::red); }
 };
 
-bool ProcessEventsUntil(const std::function<bool()>& done,
-                        std::chrono::milliseconds timeout = testsupport::kComponentDeadline) {
-    const testsupport::Deadline deadline(timeout);
-    while (!done()) {
-        if (deadline.Passed()) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ::usleep(5000);
-    }
-    return true;
-}
+using testsupport::ProcessEventsFor;
+using testsupport::ProcessEventsUntil;
 
 TEST_F(XfceTrackingTest, AnotherProgramsXfconfChangeTurnsTheTitleRed) {
     // A JPEG is converted into the program folder, whose files are the program's own; a plain BMP
@@ -64,7 +55,7 @@ TEST_F(XfceTrackingTest, AnotherProgramsXfconfChangeTurnsTheTitleRed) {
     WriteJpeg(picture, 40, 30, {10, 20, 30});
     auto& form = CreateForm();
     form.SetWallPaper(picture);
-    ProcessEventsUntil([] { return false; }, std::chrono::seconds(15));
+    ProcessEventsFor(std::chrono::seconds(15));
     EXPECT_EQ(Title(), "現在の壁紙  " + ConvertedWallpaper());
     EXPECT_FALSE(TextIsRed()) << "the echoes of our own writes are no other program's change";
 

@@ -5,19 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
-#include "scoped_env.h"
-#include "temp_folder.h"
+#include "support/file_text.h"
+#include "support/poll.h"
+#include "support/scoped_env.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platformtest::ScopedEnv;
-using platformtest::TempFolder;
+using testsupport::ScopedEnv;
+using testsupport::TemporaryFolder;
 
 TEST(Autostart, TheEntryLiesInTheUserConfigFolder) {
     {
@@ -48,7 +48,7 @@ TEST(Autostart, TheEntryLiesInTheUserConfigFolder) {
 // entry's Exec line: the program must start, in the notification area, whatever its folder is
 // called.
 TEST(Autostart, ADesktopLauncherStartsTheProgramFromAnOddlyNamedFolder) {
-    TempFolder temp;
+    TemporaryFolder temp;
     ScopedEnv config("XDG_CONFIG_HOME", temp.File("config").c_str());
     for (const char* folder :
          {"plain", "with space", "quote\" dollar$HOME back\\slash `tick` 'single' ;&|<>*?#~()",
@@ -57,7 +57,7 @@ TEST(Autostart, ADesktopLauncherStartsTheProgramFromAnOddlyNamedFolder) {
         const std::string program = temp.File(folder) + "/kelvane";
         const std::string marker = temp.File("started");
         fs::create_directories(temp.File(folder));
-        platformtest::WriteText(program, "#!/bin/sh\necho \"$0\" \"$@\" > '" + marker + "'\n");
+        testsupport::WriteText(program, "#!/bin/sh\necho \"$0\" \"$@\" > '" + marker + "'\n");
         ::chmod(program.c_str(), 0755);
         fs::remove(marker);
 
@@ -65,15 +65,13 @@ TEST(Autostart, ADesktopLauncherStartsTheProgramFromAnOddlyNamedFolder) {
         const std::string entry = platform::AutostartEntryPath();
         EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "'").c_str()), 0);
         ASSERT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY gio launch '" + entry + "'").c_str()), 0);
-        for (int i = 0; i < 100 && platformtest::ReadText(marker).empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        EXPECT_EQ(platformtest::ReadText(marker), program + " --in-tray\n");
+        testsupport::WaitUntil([&] { return !testsupport::ReadText(marker).empty(); });
+        EXPECT_EQ(testsupport::ReadText(marker), program + " --in-tray\n");
     }
 }
 
 TEST(Autostart, APathThatNoEntryCanCarryIsRefusedAndNothingIsWritten) {
-    TempFolder temp;
+    TemporaryFolder temp;
     ScopedEnv config("XDG_CONFIG_HOME", temp.File("config").c_str());
     for (const char* path :
          {"/opt/new\nline/kelvane", "/opt/tab\there/kelvane", "/opt/100%/kelvane", "/opt/\xff\xfe/kelvane"}) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <optional>
 
 #include "platform/desktop/desktop_service.h"
@@ -8,13 +7,14 @@
 #include "platform/desktop/memory/memory_desktop.h"
 #include "platform/desktop/unserved/unserved_desktop.h"
 #include "platform/desktop/x11/x11_root_desktop.h"
-#include "scoped_env.h"
+#include "support/core_application.h"
+#include "support/scoped_env.h"
+#include "support/temporary_folder.h"
 #include "support/x_session.h"
-#include "temp_folder.h"
 
 namespace {
 
-using platformtest::ScopedEnv;
+using testsupport::ScopedEnv;
 
 enum class Backend { Memory, X11, Gnome, Unserved, Refused };
 
@@ -32,13 +32,10 @@ Backend Chosen() {
 }
 
 TEST(CreateDesktopService, ForcedOrDetectedFromTheSession) {
-    int argc = 1;
-    char name[] = "create_desktop_service_test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    testsupport::CoreApplication();
     testsupport::XSession session;
     ASSERT_TRUE(session.Ok());
-    platformtest::TempFolder folder;
+    testsupport::TemporaryFolder folder;
     ScopedEnv config("XDG_CONFIG_HOME", folder.Path().c_str());
     ScopedEnv settings("GSETTINGS_BACKEND", "memory");
     ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvane-test-bus");

@@ -1,23 +1,21 @@
 #include "platform/desktop/gsettings/gsettings_desktop.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 
 #include "platform/desktop/desktop_colour_text.h"
-#include "scoped_env.h"
-#include "support/poll.h"
-#include "temp_folder.h"
+#include "support/core_application.h"
+#include "support/process_events.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
 using platform::BackgroundSchema;
 using platform::GSettingsDesktop;
-using platformtest::TempFolder;
+using testsupport::TemporaryFolder;
 
 // GSettings picks its backend and its folders once per process, so every test of this program
 // shares one keyfile backend in one temporary configuration folder, set up before first use.
@@ -27,16 +25,11 @@ public:
         ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
         ::setenv("XDG_CONFIG_HOME", folder_.File("config").c_str(), 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvane-test-bus", 1);
-        static int argc = 1;
-        static char name[] = "gsettings_desktop_test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
+        testsupport::CoreApplication();
     }
-    void TearDown() override { app_.reset(); }
 
 private:
-    TempFolder folder_;
-    std::unique_ptr<QCoreApplication> app_;
+    TemporaryFolder folder_;
 };
 
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new GSettingsEnvironment);
@@ -91,19 +84,11 @@ void GSettingsDesktopTest::SetOutside(const std::string& key, const std::string&
         0);
 }
 
-bool ProcessEventsUntil(const std::function<bool()>& done) {
-    const testsupport::Deadline deadline;
-    while (!done()) {
-        if (deadline.Passed()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ::usleep(5000);
-    }
-    return true;
-}
+using testsupport::ProcessEventsUntil;
 
 TEST_P(GSettingsDesktopTest, HandsOverPicturesInEachStyleAndReadsThemBack) {
     ASSERT_TRUE(GSettingsDesktop::SchemaInstalled(Schema()));
-    TempFolder pictures;
+    TemporaryFolder pictures;
     // A name that must be escaped in a URI.
     const std::string path = pictures.File("花 の#壁紙.bmp");
     struct Case {

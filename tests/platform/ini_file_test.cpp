@@ -8,16 +8,17 @@
 #include <filesystem>
 #include <functional>
 
-#include "temp_folder.h"
+#include "support/file_text.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
 using platform::IniFile;
 using platform::IniFileEdit;
 using platform::IniWriteError;
-using platformtest::ReadText;
-using platformtest::TempFolder;
-using platformtest::WriteText;
+using testsupport::ReadText;
+using testsupport::TemporaryFolder;
+using testsupport::WriteText;
 
 std::string Repeat(const std::string& piece, int times) {
     std::string text;
@@ -69,7 +70,7 @@ TEST(IniFileRead, FollowsTheProfileRules) {
          "/p/花.jpg"},
         {"big-endian UTF-16", Utf16(u"\uFEFF[File]\nFName=/p/花.jpg\n", true), "File", "FName", "/p/花.jpg"},
     };
-    TempFolder folder;
+    TemporaryFolder folder;
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteText(folder.File("case.ini"), c.file);
@@ -107,7 +108,7 @@ TEST(IniFileRead, IntegersAndBooleans) {
         {"-2147483648", INT_MIN},
         {"2147483647", INT_MAX},
     };
-    TempFolder folder;
+    TemporaryFolder folder;
     IniFile ini(folder.File("n.ini"));
     for (const IntegerCase& c : integers) {
         SCOPED_TRACE(std::string("value \"") + c.value + "\"");
@@ -168,7 +169,7 @@ TEST(IniFileWrite, ChangesOnlyTheOneEntry) {
         {"damaged UTF-16 stays UTF-16", Utf16(u"\uFEFF[A]\nx=1\n", true) + "\x01", "A", "y", "2",
          Utf16(u"\uFEFF[A]\nx=1\ny=2\n\uFFFD", true)},
     };
-    TempFolder folder;
+    TemporaryFolder folder;
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = folder.File("w.ini");
@@ -202,7 +203,7 @@ TEST(IniFileEdit, GivesTheBytesOfTheWritesOneByOneInOneReplacement) {
                                   Utf16(u"\uFEFF[File]\r\nCount=0\r\n", false),
                                   "\xFE\xFF]\n[a]\xFF\x05=1\n\x02",  // damaged UTF-16
                                   "\r"};  // one line, no break: the first write makes it a CRLF
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string oneByOne = folder.File("one-by-one.ini");
     const std::string atOnce = folder.File("at-once.ini");
     for (const std::string& start : starts) {
@@ -227,7 +228,7 @@ TEST(IniFileEdit, GivesTheBytesOfTheWritesOneByOneInOneReplacement) {
 
 // An edit without writes leaves the file alone, even one whose broken UTF-16 a save would mend.
 TEST(IniFileEdit, WithoutWritesLeavesTheFileByteForByte) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string path = folder.File("s.ini");
     const std::string damaged = "\xFF\xFEorp=42\n[File]\nCount=1\n0=/p/a.jpg\n";
     WriteText(path, damaged);
@@ -238,7 +239,7 @@ TEST(IniFileEdit, WithoutWritesLeavesTheFileByteForByte) {
 // Bytes that are no UTF-8 reach a UTF-16 file as U+FFFD; two writes to such a name, at once or one
 // by one, meet in the same section.
 TEST(IniFileEdit, NamesThatAreNoUtf8MeetInAUtf16FileAsTheyWillReadBack) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string oneByOne = folder.File("one.ini");
     const std::string atOnce = folder.File("all.ini");
     WriteText(oneByOne, Utf16(u"\uFEFF[A]\nx=1\n", false));
@@ -256,7 +257,7 @@ TEST(IniFileEdit, NamesThatAreNoUtf8MeetInAUtf16FileAsTheyWillReadBack) {
 
 // A value with a line break stops the whole edit before anything reaches the file.
 TEST(IniFileEdit, ARefusedValueLeavesTheFileAsItWas) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string path = folder.File("s.ini");
     WriteText(path, "[A]\nx=1\n");
     IniFileEdit edit(path);
@@ -279,7 +280,7 @@ TEST(IniFileWrite, HandWrittenFileSurvivesByteForByte) {
         "minute=0x10\n"
         "Extra   =  spaced   value  \n"
         "; trailing comment\n";
-    TempFolder folder;
+    TemporaryFolder folder;
     std::string path = folder.File("kelvane.ini");
     WriteText(path, handWritten);
     IniFile ini(path);
@@ -317,36 +318,36 @@ TEST(IniFileWrite, RefusedWritesRaiseTheErrorAndChangeNothing) {
     struct RefusalCase {
         const char* name;
         std::string file;  // relative to the temporary folder
-        std::function<void(const TempFolder&)> prepare;
+        std::function<void(const TemporaryFolder&)> prepare;
         std::string value;
     };
     const std::string original = "[A]\nx=1\n";
     const RefusalCase cases[] = {
         {"read-only file", "ro/file.ini",
-         [&](const TempFolder& f) {
+         [&](const TemporaryFolder& f) {
              std::filesystem::create_directory(f.File("ro"));
              WriteText(f.File("ro/file.ini"), original);
              ::chmod(f.File("ro/file.ini").c_str(), 0444);
          },
          "2"},
         {"file in a read-only folder", "rodir/file.ini",
-         [&](const TempFolder& f) {
+         [&](const TemporaryFolder& f) {
              std::filesystem::create_directory(f.File("rodir"));
              WriteText(f.File("rodir/file.ini"), original);
              ::chmod(f.File("rodir").c_str(), 0555);
          },
          "2"},
         {"new file in a read-only folder", "rodir2/file.ini",
-         [&](const TempFolder& f) {
+         [&](const TemporaryFolder& f) {
              std::filesystem::create_directory(f.File("rodir2"));
              ::chmod(f.File("rodir2").c_str(), 0555);
          },
          "2"},
-        {"missing folder", "nowhere/file.ini", [](const TempFolder&) {}, "2"},
+        {"missing folder", "nowhere/file.ini", [](const TemporaryFolder&) {}, "2"},
         {"a folder in the file's place", "dir/file.ini",
-         [](const TempFolder& f) { std::filesystem::create_directories(f.File("dir/file.ini")); }, "2"},
+         [](const TemporaryFolder& f) { std::filesystem::create_directories(f.File("dir/file.ini")); }, "2"},
         {"line break in the value", "lb/file.ini",
-         [&](const TempFolder& f) {
+         [&](const TemporaryFolder& f) {
              std::filesystem::create_directory(f.File("lb"));
              WriteText(f.File("lb/file.ini"), original);
          },
@@ -354,7 +355,7 @@ TEST(IniFileWrite, RefusedWritesRaiseTheErrorAndChangeNothing) {
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        TemporaryFolder folder;
         c.prepare(folder);
         std::string path = folder.File(c.file);
         std::string before = std::filesystem::is_regular_file(path) ? ReadText(path) : "<none>";

@@ -6,16 +6,15 @@
 #include "platform/desktop/kde/kde_desktop.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
 #include <fstream>
 
 #include "desktop_behaviour.h"
 #include "fileio/read_file.h"
 #include "platform/desktop/kde/plasma_config.h"
+#include "support/core_application.h"
 #include "support/desktop_session.h"
-#include "support/poll.h"
+#include "support/process_events.h"
 #include "support/screen_shot.h"
 
 namespace {
@@ -41,15 +40,9 @@ public:
         DesktopSession::Require(session->WaitFor(Evaluate("print(desktops().length)"), 90000),
                                 "plasmashell did not come on the bus");
         DesktopSession::Require(session->WaitForWindow("plasmashell", 60000), "plasmashell showed no window");
-        static int argc = 1;
-        static char name[] = "kde_desktop_test";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        testsupport::CoreApplication();
     }
-    void TearDown() override {
-        app.reset();
-        session.reset();
-    }
+    void TearDown() override { session.reset(); }
 
     // A command line that hands a script to the shell, as another program would.
     static std::string Evaluate(const std::string& script) {
@@ -63,7 +56,6 @@ public:
     }
 
     std::unique_ptr<DesktopSession> session;
-    std::unique_ptr<QCoreApplication> app;
 };
 
 PlasmaSession* const kPlasma =
@@ -79,21 +71,14 @@ std::optional<platform::PlasmaWallpaper> InFile() { return platform::ShownPlasma
 
 // Waits (processing events) until the shell has saved a wallpaper that passes the check.
 bool WaitForFile(const std::function<bool(const platform::PlasmaWallpaper&)>& check) {
-    return platformtest::ProcessEventsUntil([&] {
+    return testsupport::ProcessEventsUntil([&] {
         const std::optional<platform::PlasmaWallpaper> shown = InFile();
         return shown && check(*shown);
     });
 }
 
 std::string WaitForScreen(int displayMode) {
-    std::string mismatch;
-    for (const testsupport::Deadline deadline; !deadline.Passed();) {
-        mismatch = testsupport::QuadrantsShown(testsupport::ScreenShot(kPlasma->session->X().Display()),
-                                               displayMode);
-        if (mismatch.empty()) return mismatch;
-        ::usleep(100000);
-    }
-    return mismatch;
+    return testsupport::WaitForQuadrants(kPlasma->session->X().Display(), displayMode);
 }
 
 TEST(KdeDesktop, EachStyleShowsOnTheDesktopAndInTheShellsFile) {
@@ -147,7 +132,7 @@ TEST(KdeDesktop, AChangeThroughTheShellsScriptByAnotherProcessIsANotice) {
                   "var d = desktops()[0]; d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];"
                   " d.writeConfig('Image', 'file:///elsewhere/their.png'); d.writeConfig('FillMode', 1);")),
               0);
-    EXPECT_TRUE(platformtest::ProcessEventsUntil([&] { return notices > 0; })) << "no notice arrived";
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return notices > 0; })) << "no notice arrived";
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "/elsewhere/their.png");
     // Another program chose keep-aspect scaling: read back as scaled, which selects no display mode.
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 0);
@@ -159,24 +144,28 @@ TEST(KdeDesktop, AChangeThroughTheShellsScriptByAnotherProcessIsANotice) {
 namespace platformtest {
 
 BehaviourPictures PicturesForBehaviour() {
-    BehaviourPictures pictures{kPlasma->session->Home() + "/ours.bmp",
-                               kPlasma->session->Home() + "/theirs.bmp"};
+    const std::string home = kPlasma->session->Home();
+    BehaviourPictures pictures{home + "/ours.bmp", home + "/theirs.bmp", home};
     testsupport::WriteQuadrantBmp(pictures.ours);
     testsupport::WriteQuadrantBmp(pictures.theirs);
     return pictures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, DesktopBehaviourTest,
-                         testing::Values(BackendCase{
-                             "Kde", [] { return std::make_unique<platform::KdeDesktop>(); },
-                             [](platform::DesktopService&, const std::string& path) {
-                                 ASSERT_EQ(
-                                     kPlasma->session->Run(PlasmaSession::Evaluate(
-                                         "var d = desktops()[0]; d.currentConfigGroup = ['Wallpaper', "
-                                         "'org.kde.image', 'General']; d.writeConfig('Image', 'file://" +
-                                         path + "');")),
-                                     0);
-                             }}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DesktopBehaviourTest,
+    testing::Values(BackendCase{
+        .name = "Kde",
+        .open = [] { return std::make_unique<platform::KdeDesktop>(); },
+        .changeFromOutside =
+            [](platform::DesktopService&, const std::string& path) {
+                ASSERT_EQ(kPlasma->session->Run(PlasmaSession::Evaluate(
+                              "var d = desktops()[0]; d.currentConfigGroup = ['Wallpaper', 'org.kde.image', "
+                              "'General']; d.writeConfig('Image', 'file://" +
+                              path + "');")),
+                          0);
+            },
+        .screenShows = WaitForScreen,
+        .namesReadBackAbsolute = true}),
+    CaseName);
 
 }  // namespace platformtest

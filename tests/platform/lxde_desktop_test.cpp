@@ -1,56 +1,35 @@
 // LXDE's backend against a real `pcmanfm --desktop` on a private Xvfb: what its desktop window
-// shows after each apply, what reads back, other programs' changes, outside file names, profiles.
+// shows after each apply, what reads back, other programs' changes, a missing file, profiles.
+// Outside file names are rows of the shared behaviour table (desktop_behaviour.h).
 
 #include "platform/desktop/lxde/lxde_desktop.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "imaging/codecs/bmp_writer.h"
 #include "platform/desktop/lxde/lxde_desktop_items.h"
 #include "platform/desktop/wallpaper_styles.h"
-#include "scoped_env.h"
+#include "support/core_application.h"
 #include "support/desktop_components.h"
+#include "support/file_text.h"
 #include "support/poll.h"
+#include "support/process_events.h"
+#include "support/scoped_env.h"
 #include "support/screen_shot.h"
+#include "support/temporary_folder.h"
 #include "support/x_session.h"
-#include "temp_folder.h"
 
 namespace {
 
 using platform::LxdeDesktop;
-using platformtest::ScopedEnv;
-using platformtest::TempFolder;
+using testsupport::ScopedEnv;
+using testsupport::TemporaryFolder;
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "lxde_desktop_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-bool WaitFor(const std::function<bool()>& done,
-             std::chrono::milliseconds timeout = testsupport::kComponentDeadline) {
-    const testsupport::Deadline deadline(timeout);
-    while (!done()) {
-        if (deadline.Passed()) return false;
-        App().processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using testsupport::ProcessEventsUntil;
 
 TEST(LxdeDesktopItems, GroupStarValuesAsPcmanfmWritesThem) {
     struct Case {
@@ -76,7 +55,7 @@ TEST(LxdeDesktopItems, GroupStarValuesAsPcmanfmWritesThem) {
 
 class LxdeDesktopTest : public testing::Test {
 protected:
-    LxdeDesktopTest() { App(); }
+    LxdeDesktopTest() { testsupport::CoreApplication(); }
 
     void SetUp() override {
         ASSERT_TRUE(x_.Ok());
@@ -96,7 +75,7 @@ protected:
     // file (a command sent before would start a desktop of its own).
     void StartDesktop(const std::vector<std::string>& argv, const std::string& profile) {
         pcmanfm_ = testsupport::SpawnProcess(argv, folder_.File("pcmanfm.log"));
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] {
             return std::filesystem::exists(Settings(profile)) &&
                    x_.Run("xwininfo -root -children | grep -q '(\"pcmanfm\" \"Pcmanfm\")  640x480'") == 0;
         })) << "pcmanfm's desktop did not come up";
@@ -106,18 +85,12 @@ protected:
         return folder_.File("config/pcmanfm/" + profile + "/desktop-items-0.conf");
     }
     platform::DesktopFileManager::Settings Saved(const std::string& profile = "default") const {
-        return platform::ParseLxdeDesktopItems(FileText(Settings(profile)));
+        return platform::ParseLxdeDesktopItems(testsupport::ReadText(Settings(profile)));
     }
 
     // Empty once the screen shows the quadrants as `displayMode` lays them out (it may take a moment).
     std::string ScreenShows(int displayMode) const {
-        std::string difference;
-        for (const testsupport::Deadline deadline; !deadline.Passed();) {
-            difference = testsupport::QuadrantsShown(testsupport::ScreenShot(x_.Display()), displayMode);
-            if (difference.empty()) return "";
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return difference;
+        return testsupport::WaitForQuadrants(x_.Display(), displayMode);
     }
 
     // Empty once every probed point shows `colour`.
@@ -141,12 +114,15 @@ protected:
         return difference;
     }
 
-    TempFolder folder_;
+    TemporaryFolder folder_;
     ScopedEnv home_{"HOME", folder_.File("home").c_str()};
     ScopedEnv config_{"XDG_CONFIG_HOME", folder_.File("config").c_str()};
     ScopedEnv cache_{"XDG_CACHE_HOME", folder_.File("cache").c_str()};
     ScopedEnv data_{"XDG_DATA_HOME", folder_.File("data").c_str()};
     ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder_.File("run").c_str()};
+    // Local files only: with GVfs installed (the MATE desktop brings it) pcmanfm would put a Trash
+    // icon over the top-left corner of the picture.
+    ScopedEnv vfs_{"GIO_USE_VFS", "local"};
     ScopedEnv noAccessibility_{"NO_AT_BRIDGE", "1"};
     testsupport::XSession x_{testsupport::XSession::Options{640, 480, false}};
     ScopedEnv display_{"DISPLAY", x_.Display().c_str()};
@@ -195,7 +171,7 @@ TEST_F(LxdeDesktopTest, TheRunningDesktopShowsEachStyleAndReadsItBack) {
     EXPECT_EQ(ScreenIsPlain({0, 0, 255}), "") << "the same name again";
 
     // Our own saves raise no notice of their own.
-    WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    testsupport::ProcessEventsFor(std::chrono::milliseconds(300));
     const int afterOwn = notices;
 
     // Removal: the desktop colour alone, and no picture reads back.
@@ -226,32 +202,18 @@ TEST_F(LxdeDesktopTest, AnotherProgramsChangeIsANoticeWithItsPictureAndMode) {
         testsupport::WriteQuadrantBmp(other);
         const int before = notices;
         ASSERT_EQ(x_.Run("pcmanfm --set-wallpaper='" + other + "' --wallpaper-mode=" + c.mode), 0);
-        EXPECT_TRUE(WaitFor([&] { return notices > before; })) << "no notice";
+        EXPECT_TRUE(ProcessEventsUntil([&] { return notices > before; })) << "no notice";
         EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), other);
         EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), c.pair.tileWallpaper);
         EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), c.pair.wallpaperStyle);
     }
 }
 
-TEST_F(LxdeDesktopTest, AFileNameStaysOnlyAName) {
+TEST_F(LxdeDesktopTest, AMissingFileIsRefusedWithItsNameAndTheDesktopKeepsWhatItShows) {
     LxdeDesktop desktop;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.Path());
-    // An option of pcmanfm's, quotes and a command substitution, relative to the current folder.
-    const std::string name = "--desktop-off 'it''s' $(touch made-by-a-shell).bmp";
-    std::filesystem::copy_file(picture_, name);
     desktop.WriteDesktopValue("TileWallpaper", "0");
     desktop.WriteDesktopValue("WallpaperStyle", "2");
-    desktop.SetDeskWallpaper(name);
-    std::filesystem::current_path(previous);
-    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), folder_.File(name));
-    EXPECT_EQ(ScreenShows(2), "");
-    EXPECT_EQ(x_.Run("xwininfo -root -children | grep -q '(\"pcmanfm\" \"Pcmanfm\")  640x480'"), 0)
-        << "the desktop was turned off";
-    EXPECT_FALSE(std::filesystem::exists(folder_.File("made-by-a-shell")));
-    EXPECT_FALSE(std::filesystem::exists("made-by-a-shell"));
-
-    // A missing file is refused with its name, and the desktop keeps what it shows.
+    desktop.SetDeskWallpaper(picture_);
     try {
         desktop.SetDeskWallpaper(folder_.File("missing.bmp"));
         ADD_FAILURE() << "no error";
@@ -259,7 +221,8 @@ TEST_F(LxdeDesktopTest, AFileNameStaysOnlyAName) {
         EXPECT_NE(std::string(error.what()).find(folder_.File("missing.bmp")), std::string::npos)
             << error.what();
     }
-    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), folder_.File(name));
+    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), picture_);
+    EXPECT_EQ(ScreenShows(2), "");
 }
 
 TEST_F(LxdeDesktopTest, TheRunningDesktopsProfileIsFollowedAndWithoutOneTheBackendIsUnavailable) {

@@ -41,6 +41,43 @@ TEST(MemoryDesktop, RecordsAnApplyAndARemovalInOrderWithSynchronousNotices) {
     EXPECT_EQ(desktop.StoredValue("Wallpaper"), "(なし)");
 }
 
+// Several monitors: only the kind it was made to offer is taken, the other is refused with the
+// reason; what it took is kept until the next hand-over of another kind, and Wallpaper reads the
+// composed picture or the primary monitor's.
+TEST(MemoryDesktop, TakesTheKindOfSeveralMonitorsPicturesItOffers) {
+    const platform::Monitor left{"DUMMY0", {{0, 0}, {1024, 768}}, true};
+    const platform::Monitor right{"DUMMY1", {{1024, 0}, {768, 1024}}, false};
+    const std::vector<platform::MonitorWallpaper> perMonitor{{right, "/p/b.bmp"}, {left, "/p/a.bmp"}};
+
+    MemoryDesktop none;
+    EXPECT_EQ(none.SeveralMonitors(), platform::MonitorPictures::None);
+    EXPECT_THROW(none.SetComposedWallpaper("/p/all.bmp", {left, right}), platform::DesktopUnavailable);
+    EXPECT_THROW(none.SetMonitorWallpapers(perMonitor), platform::DesktopUnavailable);
+    EXPECT_EQ(none.ShownWallpaper().path, "");
+
+    MemoryDesktop composed(platform::MonitorPictures::Composed);
+    int notices = 0;
+    composed.Subscribe([&] { ++notices; });
+    EXPECT_THROW(composed.SetMonitorWallpapers(perMonitor), platform::DesktopUnavailable);
+    composed.SetComposedWallpaper("/p/all.bmp", {left, right});
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(composed.ComposedWallpaper(), "/p/all.bmp");
+    EXPECT_EQ(composed.ComposedMonitors(), (platform::MonitorList{left, right}));
+    EXPECT_EQ(composed.ReadDesktopString("Wallpaper", ""), "/p/all.bmp");
+    composed.SetDeskWallpaper("/p/Kelvane.bmp");
+    EXPECT_EQ(composed.ComposedWallpaper(), "");
+
+    MemoryDesktop separate(platform::MonitorPictures::PerMonitor);
+    separate.SetMonitorWallpapers(perMonitor);
+    EXPECT_EQ(separate.MonitorWallpapers(), perMonitor);
+    EXPECT_EQ(separate.ReadDesktopString("Wallpaper", ""), "/p/a.bmp");
+    separate.FailNextHandOver("refused");
+    EXPECT_THROW(separate.SetMonitorWallpapers({{left, "/p/c.bmp"}}), platform::DesktopUnavailable);
+    EXPECT_EQ(separate.MonitorWallpapers(), perMonitor);
+    EXPECT_THAT(separate.ChangeCalls(), ElementsAre("SetMonitorWallpapers DUMMY1=/p/b.bmp DUMMY0=/p/a.bmp",
+                                                    "SetMonitorWallpapers DUMMY0=/p/c.bmp"));
+}
+
 TEST(MemoryDesktop, ReadsValuesAsTheDesktopHoldsThem) {
     MemoryDesktop desktop;
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "(なし)"), "(なし)");

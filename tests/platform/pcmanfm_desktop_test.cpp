@@ -1,9 +1,11 @@
+// LXQt's backend against a real `pcmanfm-qt --desktop` on a private Xvfb and bus: what its desktop
+// window shows after each apply, what reads back, the desktop's own mode, other programs' changes.
+// Outside file names are rows of the shared behaviour table (desktop_behaviour.h).
+
 #include "platform/desktop/lxqt/pcmanfm_desktop.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QSettings>
 #include <chrono>
@@ -11,17 +13,19 @@
 #include <thread>
 
 #include "imaging/codecs/bmp_writer.h"
-#include "scoped_env.h"
+#include "support/core_application.h"
 #include "support/desktop_components.h"
 #include "support/poll.h"
+#include "support/process_events.h"
+#include "support/scoped_env.h"
+#include "support/temporary_folder.h"
 #include "support/x_session.h"
-#include "temp_folder.h"
 
 namespace {
 
 using platform::PcmanfmDesktop;
-using platformtest::ScopedEnv;
-using platformtest::TempFolder;
+using testsupport::ScopedEnv;
+using testsupport::TemporaryFolder;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -30,14 +34,6 @@ constexpr imaging::Rgb kRed{255, 0, 0};
 constexpr imaging::Rgb kGreen{0, 255, 0};
 constexpr imaging::Rgb kBlue{0, 0, 255};
 constexpr imaging::Rgb kYellow{255, 255, 0};
-
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "pcmanfm_desktop_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 // 100 x 60 in four quadrants: a | b over c | d.
 imaging::Bitmap Quadrants(imaging::Rgb a, imaging::Rgb b, imaging::Rgb c, imaging::Rgb d) {
@@ -58,19 +54,11 @@ std::string Describe(const imaging::Rgb& c) {
     return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
 }
 
-bool WaitFor(const std::function<bool()>& done) {
-    const testsupport::Deadline deadline;
-    while (!done()) {
-        if (deadline.Passed()) return false;
-        App().processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using testsupport::ProcessEventsUntil;
 
 class PcmanfmDesktopTest : public testing::Test {
 protected:
-    PcmanfmDesktopTest() { App(); }
+    PcmanfmDesktopTest() { testsupport::CoreApplication(); }
 
     void SetUp() override {
         ASSERT_TRUE(x_.Ok());
@@ -80,7 +68,7 @@ protected:
         pcmanfm_ = testsupport::SpawnProcess({"pcmanfm-qt", "--desktop"}, folder_.File("pcmanfm.log"));
         // Ready once its desktop window is up and it answers on the bus (a second start would
         // otherwise become the desktop itself).
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] {
             return x_.Run(
                        "xwininfo -root -children | grep -q '\"pcmanfm-qt\"' && "
                        "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
@@ -127,7 +115,7 @@ protected:
             .toStdString();
     }
 
-    TempFolder folder_;
+    TemporaryFolder folder_;
     ScopedEnv home_{"HOME", folder_.File("home").c_str()};
     ScopedEnv config_{"XDG_CONFIG_HOME", folder_.File("config").c_str()};
     ScopedEnv cache_{"XDG_CACHE_HOME", folder_.File("cache").c_str()};
@@ -178,9 +166,7 @@ TEST_F(PcmanfmDesktopTest, TheRunningDesktopShowsEachStyleAndReadsItBack) {
     EXPECT_EQ(ScreenShows({{100, 5, kYellow}, {315, 235, kRed}}), "") << "the same name again";
 
     // Our own saves raise no notice of their own.
-    App().processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    App().processEvents();
+    testsupport::ProcessEventsFor(std::chrono::milliseconds(300));
     const int afterOwn = notices;
 
     desktop.SetDeskWallpaper("");
@@ -200,7 +186,7 @@ TEST_F(PcmanfmDesktopTest, AnotherProgramsChangeIsANotice) {
     const std::string other = folder_.File("other.bmp");
     imaging::WriteBmpFile(Quadrants(kBlue, kBlue, kBlue, kBlue), other);
     ASSERT_EQ(x_.Run("pcmanfm-qt --set-wallpaper '" + other + "' --wallpaper-mode stretch"), 0);
-    EXPECT_TRUE(WaitFor([&] { return notices > 0; })) << "no notice";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return notices > 0; })) << "no notice";
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), other);
 
     // A mode saved by pcmanfm-qt's own dialog holds over the pair of our last apply.
@@ -208,7 +194,7 @@ TEST_F(PcmanfmDesktopTest, AnotherProgramsChangeIsANotice) {
     QSettings settings(QString::fromStdString(desktop.SettingsPath()), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Desktop/WallpaperMode"), QStringLiteral("tile"));
     settings.sync();
-    EXPECT_TRUE(WaitFor([&] { return notices > before; })) << "no notice";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return notices > before; })) << "no notice";
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 1);
     EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 0);
 }
@@ -239,21 +225,6 @@ TEST_F(PcmanfmDesktopTest, BeforeOurFirstApplyTheDesktopsOwnModeHolds) {
     EXPECT_EQ(ScreenShows({{5, 5, kBlack}, {130, 100, kRed}, {190, 140, kYellow}}), "");
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 0);
     EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), 0);
-}
-
-TEST_F(PcmanfmDesktopTest, AFileNameIsNeverReadAsAnOption) {
-    PcmanfmDesktop desktop;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.Path());
-    const std::string name = "--quit 'it''s' $(x).bmp";
-    std::filesystem::copy_file(picture_, name);
-    desktop.WriteDesktopValue("TileWallpaper", "0");
-    desktop.WriteDesktopValue("WallpaperStyle", "2");
-    desktop.SetDeskWallpaper(name);
-    std::filesystem::current_path(previous);
-    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), folder_.File(name));
-    EXPECT_EQ(ScreenShows({{100, 5, kRed}, {315, 235, kYellow}}), "");
-    EXPECT_EQ(::kill(pcmanfm_, 0), 0) << "the desktop quit";
 }
 
 TEST_F(PcmanfmDesktopTest, WithoutItsDesktopRunningTheBackendIsUnavailable) {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/session/installed_layout.h"
-#include "scoped_env.h"
-#include "temp_folder.h"
+#include "support/file_text.h"
+#include "support/scoped_env.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
-using platformtest::ScopedEnv;
-using platformtest::TempFolder;
+using testsupport::ScopedEnv;
+using testsupport::TemporaryFolder;
 
 TEST(ProgramPaths, FileNamesFollowTheExecutable) {
     struct Case {
@@ -66,7 +67,7 @@ TEST(ProgramPaths, DetectsTheRunningExecutableAndItsFolder) {
 }
 
 TEST(ProgramPaths, KelvaneHomeOverridesTheFolder) {
-    TempFolder temp;
+    TemporaryFolder temp;
     ScopedEnv home("KELVANE_HOME", temp.File("home").c_str());
     platform::ProgramPaths paths = platform::DetectProgramPaths();
     EXPECT_EQ(paths.folder, temp.File("home") + "/");
@@ -75,7 +76,7 @@ TEST(ProgramPaths, KelvaneHomeOverridesTheFolder) {
 }
 
 TEST(ProgramPaths, ReadOnlyExecutableFolderFallsBackToTheUserConfigFolder) {
-    TempFolder temp;
+    TemporaryFolder temp;
     std::filesystem::create_directory(temp.File("bin"));
     ::chmod(temp.File("bin").c_str(), 0555);
     ScopedEnv home("KELVANE_HOME", nullptr);
@@ -94,7 +95,7 @@ TEST(ProgramPaths, ReadOnlyExecutableFolderFallsBackToTheUserConfigFolder) {
 
 TEST(ProgramPaths, AnInstalledCopyUsesTheUserConfigFolderEvenInAWritableFolder) {
     // The superuser can write to /usr/bin; the desktop entry beside it marks it as installed.
-    TempFolder temp;
+    TemporaryFolder temp;
     std::filesystem::create_directories(temp.File("usr/bin"));
     const std::filesystem::path entry =
         std::filesystem::path(temp.File("usr/bin")) / platform::kInstalledDesktopEntryFromBinaries;
@@ -102,14 +103,14 @@ TEST(ProgramPaths, AnInstalledCopyUsesTheUserConfigFolderEvenInAWritableFolder) 
     ScopedEnv home("KELVANE_HOME", nullptr);
     ScopedEnv config("XDG_CONFIG_HOME", temp.File("config").c_str());
     EXPECT_EQ(platform::ProgramPathsFor(temp.File("usr/bin/kelvane")).folder, temp.File("usr/bin/"));
-    platformtest::WriteText(entry.lexically_normal().string(), "");
+    testsupport::WriteText(entry.lexically_normal().string(), "");
     EXPECT_EQ(platform::ProgramPathsFor(temp.File("usr/bin/kelvane")).folder, temp.File("config/kelvane/"));
 }
 
 TEST(ProgramPaths, CanonicalExistingPath) {
-    TempFolder temp;
+    TemporaryFolder temp;
     std::filesystem::create_directory(temp.File("a"));
-    platformtest::WriteText(temp.File("a/p.bmp"), "x");
+    testsupport::WriteText(temp.File("a/p.bmp"), "x");
     std::filesystem::create_symlink(temp.File("a"), temp.File("link"));
     const std::string canonical = std::filesystem::canonical(temp.File("a/p.bmp")).string();
     EXPECT_EQ(platform::CanonicalExistingPath(temp.File("a/../a/./p.bmp")), canonical);

@@ -1,56 +1,20 @@
 #include "platform/desktop/session_screen_saver.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <memory>
 
-#include "support/x_session.h"
+#include "support/core_application.h"
+#include "support/desktop_components.h"
+#include "support/scoped_env.h"
 
 namespace {
 
 using platform::ScreenSaverServices;
 using platform::SessionScreenSaverActive;
-
-// A session bus of the test's own: dbus-daemon, stopped at the end.
-class PrivateSessionBus {
-public:
-    PrivateSessionBus() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        daemon_ = ::fork();
-        if (daemon_ == 0) {
-            ::close(fds[0]);
-            const std::string addressFd = "--print-address=" + std::to_string(fds[1]);
-            ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", addressFd.c_str(),
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        char buffer[512];
-        ssize_t n = 0;
-        while (daemon_ > 0 && (n = ::read(fds[0], buffer, sizeof buffer)) > 0) {
-            address_.append(buffer, static_cast<std::size_t>(n));
-            if (address_.find('\n') != std::string::npos) break;
-        }
-        ::close(fds[0]);
-        if (!address_.empty()) address_.erase(address_.find_last_not_of('\n') + 1);
-    }
-    ~PrivateSessionBus() {
-        if (daemon_ > 0) testsupport::StopProcess(daemon_);
-    }
-    const std::string& Address() const { return address_; }
-
-private:
-    pid_t daemon_ = 0;
-    std::string address_;
-};
 
 // A screen saver service that answers GetActive with a fixed state.
 class FakeScreenSaver : public QDBusVirtualObject {
@@ -75,13 +39,10 @@ struct Registration {
 };
 
 TEST(SessionScreenSaver, TheFirstServiceThatAnswersDecides) {
-    PrivateSessionBus bus;
+    testsupport::PrivateBus bus;
     ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
-    int argc = 1;
-    char name[] = "session_screen_saver_test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    const testsupport::ScopedEnv busEnv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+    testsupport::CoreApplication();
     QDBusConnection connection = QDBusConnection::sessionBus();
     ASSERT_TRUE(connection.isConnected());
 

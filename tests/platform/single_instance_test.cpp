@@ -6,28 +6,33 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
-#include "temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
 using platform::SingleInstance;
-using platformtest::TempFolder;
+using testsupport::ScopedEnv;
+using testsupport::TemporaryFolder;
 
 TEST(SingleInstance, SecondInstanceOfTheSameUserAndDisplayIsRefused) {
-    TempFolder folder;
-    ::setenv("DISPLAY", ":71", 1);
+    TemporaryFolder folder;
+    const ScopedEnv display("DISPLAY", ":71");
     {
         SingleInstance first("kelvane", folder.Path());
         SingleInstance second("kelvane", folder.Path());
         EXPECT_TRUE(first.IsFirst());
         EXPECT_FALSE(second.IsFirst());
 
-        // Another display of the same user runs its own instance.
-        ::setenv("DISPLAY", ":72", 1);
-        SingleInstance otherDisplay("kelvane", folder.Path());
-        EXPECT_TRUE(otherDisplay.IsFirst());
-        ::setenv("DISPLAY", ":71", 1);
+        // Another display of the same user runs its own instance (the display is read once, at
+        // the start).
+        const auto otherDisplay = [&] {
+            const ScopedEnv other("DISPLAY", ":72");
+            return std::make_unique<SingleInstance>("kelvane", folder.Path());
+        }();
+        EXPECT_TRUE(otherDisplay->IsFirst());
     }
     SingleInstance afterTheFirstEnded("kelvane", folder.Path());
     EXPECT_TRUE(afterTheFirstEnded.IsFirst());
@@ -38,8 +43,8 @@ TEST(SingleInstance, SecondInstanceOfTheSameUserAndDisplayIsRefused) {
 }
 
 TEST(SingleInstance, LockOfALiveProcessHoldsAndOfADeadOneIsTakenOver) {
-    TempFolder folder;
-    ::setenv("DISPLAY", ":73", 1);
+    TemporaryFolder folder;
+    const ScopedEnv display("DISPLAY", ":73");
     int ready[2];
     int finish[2];
     ASSERT_EQ(::pipe(ready), 0);

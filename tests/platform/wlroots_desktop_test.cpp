@@ -1,9 +1,12 @@
+// The wlroots backend against a real headless sway: through sway's IPC and with a swaybg of ours,
+// what the output shows after each apply, what reads back, pictures it cannot show, no compositor.
+// Outside file names are rows of the shared behaviour table (desktop_behaviour.h).
+
 #include "platform/desktop/wlroots/wlroots_desktop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <chrono>
 #include <filesystem>
@@ -12,16 +15,19 @@
 #include <thread>
 
 #include "imaging/codecs/bmp_writer.h"
-#include "scoped_env.h"
+#include "support/core_application.h"
 #include "support/desktop_components.h"
+#include "support/file_text.h"
 #include "support/poll.h"
-#include "temp_folder.h"
+#include "support/process_events.h"
+#include "support/scoped_env.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
 using platform::WlrootsDesktop;
-using platformtest::ScopedEnv;
-using platformtest::TempFolder;
+using testsupport::ScopedEnv;
+using testsupport::TemporaryFolder;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -30,14 +36,6 @@ constexpr imaging::Rgb kRed{255, 0, 0};
 constexpr imaging::Rgb kGreen{0, 255, 0};
 constexpr imaging::Rgb kBlue{0, 0, 255};
 constexpr imaging::Rgb kYellow{255, 255, 0};
-
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "wlroots_desktop_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 // 100 x 60 in four quadrants: red | green over blue | yellow.
 imaging::Bitmap Quadrants() {
@@ -78,7 +76,7 @@ std::string Describe(const imaging::Rgb& c) {
 
 class WlrootsDesktopTest : public testing::Test {
 protected:
-    WlrootsDesktopTest() { App(); }
+    WlrootsDesktopTest() { testsupport::CoreApplication(); }
 
     void SetUp() override {
         ASSERT_TRUE(sway_.Ok()) << "sway did not start";
@@ -137,13 +135,12 @@ protected:
                                folder_.File("config/kelvane/desktop.ini") + "'")
                                   .c_str()),
                   0);
-        const testsupport::Deadline deadline;
-        while (notices == before && !deadline.Passed()) App().processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_GT(notices, before) << "another process's change raised no notice";
+        EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return notices > before; }))
+            << "another process's change raised no notice";
         EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "/a.bmp");
     }
 
-    TempFolder folder_;
+    TemporaryFolder folder_;
     ScopedEnv config_{"XDG_CONFIG_HOME", folder_.File("config").c_str()};
     ScopedEnv noBus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvane-test-bus"};
     testsupport::SwaySession sway_{folder_.File("run"), kWidth, kHeight};
@@ -172,22 +169,6 @@ TEST_F(WlrootsDesktopTest, OtherCompositorsGetASwaybgOfOurs) {
                              static_cast<std::uint8_t>(qBlue(own))});
 }
 
-TEST_F(WlrootsDesktopTest, AFileNameNeverReachesSwaysCommandLanguage) {
-    ScopedEnv socket("SWAYSOCK", sway_.Socket().c_str());
-    ScopedEnv wayland("WAYLAND_DISPLAY", sway_.WaylandDisplay().c_str());
-    WlrootsDesktop desktop;
-    // sway expands $(...) in a background's file name, quoted or not; it works in its runtime folder.
-    const std::string marker = folder_.File("run/ran");
-    const std::string hostile = folder_.File("it's a \"picture\"; $(touch ran) `touch ran`.bmp");
-    std::filesystem::copy_file(picture_, hostile);
-    desktop.WriteDesktopValue("TileWallpaper", "0");
-    desktop.WriteDesktopValue("WallpaperStyle", "2");
-    desktop.SetDeskWallpaper(hostile);
-    EXPECT_EQ(ScreenShows(Styles()[2].probes), "");
-    EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), hostile);
-    EXPECT_FALSE(std::filesystem::exists(marker)) << "a command in the file name ran";
-}
-
 TEST_F(WlrootsDesktopTest, APictureTheCompositorCannotShowIsReported) {
     for (const char* sock : {static_cast<const char*>(nullptr), sway_.Socket().c_str()}) {
         SCOPED_TRACE(sock ? "sway" : "swaybg");
@@ -199,7 +180,7 @@ TEST_F(WlrootsDesktopTest, APictureTheCompositorCannotShowIsReported) {
         desktop.Subscribe([&] { ++notices; });
         const std::string missing = folder_.File("missing.bmp");
         const std::string broken = folder_.File("broken.bmp");
-        platformtest::WriteText(broken, "BM but not a picture");
+        testsupport::WriteText(broken, "BM but not a picture");
         for (const std::string& path : {missing, broken}) {
             if (sock && path == broken) continue;  // sway hands the file to swaybg without a word back
             try {
@@ -215,7 +196,7 @@ TEST_F(WlrootsDesktopTest, APictureTheCompositorCannotShowIsReported) {
 }
 
 TEST(WlrootsDesktopUnavailable, NeitherSwayNorAWaylandDisplayIsReported) {
-    TempFolder folder;
+    TemporaryFolder folder;
     ScopedEnv config("XDG_CONFIG_HOME", folder.File("config").c_str());
     ScopedEnv socket("SWAYSOCK", folder.File("no-such.sock").c_str());
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);

@@ -17,10 +17,13 @@
 #include "imaging/imaging_error.h"
 #include "imaging/resample/smooth_stretch.h"
 #include "platform/session/ini_file.h"
-#include "scoped_env.h"
+#include "support/core_application.h"
+#include "support/file_text.h"
 #include "support/poll.h"
+#include "support/process_events.h"
+#include "support/scoped_env.h"
+#include "support/temporary_folder.h"
 #include "support/x_session.h"
-#include "temp_folder.h"
 
 // Xlib last: its macros (None, Bool, Status) clash with the headers above.
 #include <X11/Xlib.h>
@@ -29,32 +32,15 @@
 namespace {
 
 using platform::X11RootDesktop;
-using platformtest::ScopedEnv;
-using platformtest::TempFolder;
+using testsupport::ScopedEnv;
+using testsupport::TemporaryFolder;
 using testsupport::XSession;
 
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 240;
 constexpr imaging::Rgb kTeal = platform::kDefaultDesktopColour;
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "x11_root_desktop_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// Runs the event loop until `done` holds, for at most a few seconds (a bound, not a measurement).
-bool ProcessEventsUntil(const std::function<bool()>& done) {
-    const testsupport::Deadline deadline;
-    while (!done()) {
-        if (deadline.Passed()) return false;
-        App().processEvents(QEventLoop::AllEvents, 20);
-        ::usleep(5000);
-    }
-    return true;
-}
+using testsupport::ProcessEventsUntil;
 
 // A picture in which every pixel differs from its neighbours.
 imaging::Bitmap Pattern(int width, int height) {
@@ -177,7 +163,7 @@ std::string FirstDifference(const imaging::Bitmap& actual, const imaging::Bitmap
 class X11RootDesktopTest : public testing::Test {
 protected:
     X11RootDesktopTest() : session_(XSession::Options{kScreenWidth, kScreenHeight, false}) {
-        App();
+        testsupport::CoreApplication();
         config_.emplace("XDG_CONFIG_HOME", folder_.File("config").c_str());
     }
 
@@ -192,7 +178,7 @@ protected:
 
     std::string StorePath() const { return folder_.File("config/kelvane/desktop.ini"); }
 
-    TempFolder folder_;
+    TemporaryFolder folder_;
     XSession session_;
     std::optional<ScopedEnv> config_;
 };
@@ -289,8 +275,8 @@ TEST_F(X11RootDesktopTest, ReadsTheStoreWithTheProfileRules) {
     X11RootDesktop desktop(session_.Display());
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "(なし)"), "(なし)");
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), -1);
-    platformtest::WriteText(StorePath(),
-                            "[desktop]\ntilewallpaper = 1\nWallpaperStyle=two\nWallpaper=pic.bmp\n");
+    testsupport::WriteText(StorePath(),
+                           "[desktop]\ntilewallpaper = 1\nWallpaperStyle=two\nWallpaper=pic.bmp\n");
     EXPECT_EQ(desktop.ReadDesktopInteger("TileWallpaper"), 1);
     EXPECT_EQ(desktop.ReadDesktopInteger("WallpaperStyle"), -1);
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", ""), "pic.bmp");
@@ -309,7 +295,7 @@ TEST_F(X11RootDesktopTest, AnUnreadablePictureIsReportedAndChangesNothing) {
     desktop.Subscribe([&] { ++notices; });
 
     const std::string broken = folder_.File("broken.bmp");
-    platformtest::WriteText(broken, "BM but not a picture");
+    testsupport::WriteText(broken, "BM but not a picture");
     try {
         desktop.SetDeskWallpaper(broken);
         ADD_FAILURE() << "no error";
@@ -369,7 +355,7 @@ TEST_F(X11RootDesktopTest, OtherProgramsChangesReachTheListener) {
     const int afterOwn = notices;
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"),
               ours);  // its round trip brings the echo in
-    App().processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(notices, afterOwn);
     EXPECT_EQ(desktop.ReadDesktopString("Wallpaper", "<missing>"), ours);
 
@@ -391,8 +377,8 @@ TEST_F(X11RootDesktopTest, AtSessionStartDrawsTheStoredWallpaperOnABareRootOnly)
     const imaging::Bitmap picture = Pattern(70, 50);
     const std::string path = WritePicture("stored.bmp", picture);
     std::filesystem::create_directories(folder_.File("config/kelvane"));
-    platformtest::WriteText(StorePath(),
-                            "[Desktop]\nWallpaper=" + path + "\nTileWallpaper=1\nWallpaperStyle=0\n");
+    testsupport::WriteText(StorePath(),
+                           "[Desktop]\nWallpaper=" + path + "\nTileWallpaper=1\nWallpaperStyle=0\n");
     TestClient client(session_);
     ASSERT_FALSE(client.RootPixmap("_XROOTPMAP_ID").has_value()) << "the display is not fresh";
 
@@ -443,8 +429,8 @@ TEST_F(X11RootDesktopTest, AtSessionStartALargeCentredPictureIsReadOnlyWhereItSh
     const imaging::Bitmap picture = Pattern(4001, 3001);
     const std::string path = WritePicture("large.bmp", picture);
     std::filesystem::create_directories(folder_.File("config/kelvane"));
-    platformtest::WriteText(StorePath(),
-                            "[Desktop]\nWallpaper=" + path + "\nTileWallpaper=0\nWallpaperStyle=0\n");
+    testsupport::WriteText(StorePath(),
+                           "[Desktop]\nWallpaper=" + path + "\nTileWallpaper=0\nWallpaperStyle=0\n");
     TestClient client(session_);
     ASSERT_FALSE(client.RootPixmap("_XROOTPMAP_ID").has_value()) << "the display is not fresh";
 
@@ -570,7 +556,7 @@ TEST_F(X11RootDesktopTest, ANewScreenSizeLaysTheWallpaperOutAgain) {
     EXPECT_TRUE(ProcessEventsUntil([&] {
         return FirstDifference(client.RootPicture(200, 150), expected).empty();
     })) << FirstDifference(client.RootPicture(200, 150), expected);
-    App().processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(notices, noticesBefore) << "the wallpaper itself did not change";
     EXPECT_NE(desktop.ReadDesktopString("Wallpaper", ""), "") << "the new drawing is still ours";
 }
@@ -580,7 +566,7 @@ TEST_F(X11RootDesktopTest, ADesktopProgramsWindowOverTheRootRefusesEveryChange) 
     X11RootDesktop desktop(session_.Display());
     const std::string before = WritePicture("before.bmp", Pattern(40, 30));
     desktop.SetDeskWallpaper(before);
-    const std::string storeBefore = platformtest::ReadText(StorePath());
+    const std::string storeBefore = testsupport::ReadText(StorePath());
     TestClient client(session_);
     const std::optional<unsigned long> pixmapBefore = client.RootPixmap("_XROOTPMAP_ID");
     int notices = 0;
@@ -617,7 +603,7 @@ TEST_F(X11RootDesktopTest, ADesktopProgramsWindowOverTheRootRefusesEveryChange) 
             EXPECT_NE(std::string(error.what()).find("「xfdesktop」"), std::string::npos) << error.what();
         }
     }
-    EXPECT_EQ(platformtest::ReadText(StorePath()), storeBefore);
+    EXPECT_EQ(testsupport::ReadText(StorePath()), storeBefore);
     EXPECT_EQ(client.RootPixmap("_XROOTPMAP_ID"), pixmapBefore);
     EXPECT_EQ(notices, 0);
 

@@ -1,17 +1,15 @@
 #include "platform/desktop/xfce/xfce_desktop.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
 #include <chrono>
-#include <functional>
 #include <memory>
 
 #include "platform/desktop/x11/x11_root_desktop.h"
-#include "scoped_env.h"
+#include "support/core_application.h"
 #include "support/desktop_session.h"
-#include "support/poll.h"
+#include "support/process_events.h"
+#include "support/scoped_env.h"
 #include "support/screen_shot.h"
 
 namespace {
@@ -33,20 +31,12 @@ public:
             session->Run("xfconf-query -c xfce4-desktop -p /desktop-icons/style --create -t int -s 0") == 0,
             "xfconf does not answer");
         session->Start({"xfdesktop", "--disable-wm-check"});
-        DesktopSession::Require(session->WaitForWindow("xfdesktop", 30000),
-                                "xfdesktop showed no desktop window");
-        static int argc = 1;
-        static char name[] = "xfce_desktop_test";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        DesktopSession::Require(session->WaitForWindow("xfdesktop"), "xfdesktop showed no desktop window");
+        testsupport::CoreApplication();
     }
-    void TearDown() override {
-        app.reset();
-        session.reset();
-    }
+    void TearDown() override { session.reset(); }
 
     std::unique_ptr<DesktopSession> session;
-    std::unique_ptr<QCoreApplication> app;
 };
 
 XfceSession* const kSession = static_cast<XfceSession*>(testing::AddGlobalTestEnvironment(new XfceSession));
@@ -58,27 +48,11 @@ std::string Query(const std::string& property) {
     return value;
 }
 
-bool ProcessEventsUntil(const std::function<bool()>& done,
-                        std::chrono::milliseconds timeout = testsupport::kComponentDeadline) {
-    const testsupport::Deadline deadline(timeout);
-    while (!done()) {
-        if (deadline.Passed()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ::usleep(5000);
-    }
-    return true;
-}
+using testsupport::ProcessEventsUntil;
 
 // Waits until the screen shows the picture in that mode; the last mismatch when it never does.
 std::string WaitForScreen(int displayMode) {
-    std::string mismatch;
-    for (const testsupport::Deadline deadline; !deadline.Passed();) {
-        mismatch = testsupport::QuadrantsShown(testsupport::ScreenShot(kSession->session->X().Display()),
-                                               displayMode);
-        if (mismatch.empty()) return mismatch;
-        ::usleep(100000);
-    }
-    return mismatch;
+    return testsupport::WaitForQuadrants(kSession->session->X().Display(), displayMode);
 }
 
 const std::string kMonitor = "/backdrop/screen0/monitorscreen/workspace0";
@@ -169,9 +143,9 @@ TEST(XfceDesktop, AnotherProcessesChangesArriveAsNotices) {
 // On a bare X display (no desktop named, no compositor) xfdesktop's window covers the root: the
 // factory chooses this backend over drawing on the root where nothing would show.
 TEST(XfceDesktop, ItsDesktopWindowOnABareXDisplayChoosesThisBackendOverTheRoot) {
-    platformtest::ScopedEnv forced("KELVANE_DESKTOP", nullptr);
-    platformtest::ScopedEnv named("XDG_CURRENT_DESKTOP", nullptr);
-    platformtest::ScopedEnv sway("SWAYSOCK", nullptr);
+    testsupport::ScopedEnv forced("KELVANE_DESKTOP", nullptr);
+    testsupport::ScopedEnv named("XDG_CURRENT_DESKTOP", nullptr);
+    testsupport::ScopedEnv sway("SWAYSOCK", nullptr);
     {
         // What the root backend alone sees.
         const platform::X11RootDesktop root;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "support/file_text.h"
 #include "support/poll.h"
 #include "support/x_session.h"
 
@@ -92,12 +93,28 @@ PrivateBus::~PrivateBus() {
 }
 
 SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height, bool bar)
+    : SwaySession(runtimeFolder,
+                  "output HEADLESS-1 resolution " + std::to_string(width) + "x" + std::to_string(height) +
+                      " position 0,0\n",
+                  1, bar) {}
+
+std::unique_ptr<SwaySession> SwaySession::TwoMonitors(const std::string& runtimeFolder) {
+    // The headless backend cannot make a portrait output: the second one is turned.
+    return std::unique_ptr<SwaySession>(
+        new SwaySession(runtimeFolder,
+                        "output HEADLESS-1 resolution 1024x768 position 0 0\n"
+                        "output HEADLESS-2 resolution 1024x768 position 1024 0 "
+                        "transform 90\n",
+                        2, false));
+}
+
+SwaySession::SwaySession(const std::string& runtimeFolder, const std::string& outputs, int outputCount,
+                         bool bar)
     : runtimeFolder_(runtimeFolder) {
     std::filesystem::create_directories(runtimeFolder_);
     ::chmod(runtimeFolder_.c_str(), 0700);
     const std::string config = runtimeFolder_ + "/sway.conf";
-    std::ofstream(config) << "output HEADLESS-1 resolution " << width << "x" << height << " position 0,0\n"
-                          << "default_border none\n";
+    std::ofstream(config) << outputs << "default_border none\n";
     if (bar)
         std::ofstream(config, std::ios::app) << "bar {\n  position top\n  tray_output *\n  status_command "
                                                 "while :; do echo; sleep 60; done\n}\n";
@@ -105,12 +122,12 @@ SwaySession::SwaySession(const std::string& runtimeFolder, int width, int height
     ::setenv("WLR_BACKENDS", "headless", 1);
     ::setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
     ::setenv("WLR_RENDERER", "pixman", 1);
+    ::setenv("WLR_HEADLESS_OUTPUTS", std::to_string(outputCount).c_str(), 1);
     std::vector<std::string> argv = {"sway", "-c", config};
     if (::getuid() == 0) argv.insert(argv.begin(), {"unshare", "--user"});
     sway_ = SpawnProcess(argv, runtimeFolder_ + "/sway.log", runtimeFolder_);
-    for (const testsupport::Deadline deadline; !deadline.Passed() && sway_ > 0 && socket_.empty();) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        socket_ = FindIn(runtimeFolder_, "sway-ipc.", ".sock");
+    if (sway_ > 0) {
+        WaitUntil([&] { return !(socket_ = FindIn(runtimeFolder_, "sway-ipc.", ".sock")).empty(); });
     }
     const std::string wayland = FindIn(runtimeFolder_, "wayland-", ".lock");
     if (wayland.empty()) {
@@ -125,10 +142,7 @@ SwaySession::~SwaySession() {
     if (sway_ > 0) StopProcess(sway_);
 }
 
-std::string SwaySession::Log() const {
-    std::ifstream in(runtimeFolder_ + "/sway.log");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string SwaySession::Log() const { return ReadText(runtimeFolder_ + "/sway.log"); }
 
 bool SwaySession::Screenshot(const std::string& pngPath) const {
     const std::string command = "XDG_RUNTIME_DIR='" + runtimeFolder_ + "' WAYLAND_DISPLAY='" + display_ +

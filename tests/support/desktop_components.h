@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,12 @@ private:
 // background of its own, working in its runtime folder `runtimeFolder` (created, for the user
 // alone). As root it runs in a user namespace of its own, since it refuses to run as root.
 // With `bar`, swaybar runs at the top: a StatusNotifierItem watcher and host on the session bus
-// that the test's environment names.
+// that the test's environment names. TwoMonitors() makes the two monitors of dummy_xorg.h instead:
+// HEADLESS-1 1024 x 768 at 0,0 and HEADLESS-2 turned into 768 x 1024 at 1024,0.
 class SwaySession {
 public:
     SwaySession(const std::string& runtimeFolder, int width, int height, bool bar = false);
+    static std::unique_ptr<SwaySession> TwoMonitors(const std::string& runtimeFolder);
     ~SwaySession();
     SwaySession(const SwaySession&) = delete;
     SwaySession& operator=(const SwaySession&) = delete;
@@ -52,6 +55,8 @@ public:
     std::string Log() const;
 
 private:
+    SwaySession(const std::string& runtimeFolder, const std::string& outputs, int outputCount, bool bar);
+
     std::string runtimeFolder_;
     pid_t sway_ = 0;
     std::string socket_;

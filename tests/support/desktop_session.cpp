@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +20,6 @@ namespace testsupport {
 namespace {
 
 constexpr const char* kMarkerName = "KELVANE_TEST_DESKTOP_SESSION";
-
-std::string MakeHome() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/kelvane-desktop-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return {};
-    return pattern;
-}
 
 bool CarriesMarker(pid_t pid, const std::string& entry) {
     std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
@@ -83,9 +79,8 @@ bool PrepareHome(const std::string& home, const std::string& marker) {
 }  // namespace
 
 DesktopSession::DesktopSession(XSession::Options options)
-    : home_(MakeHome()),
-      marker_(std::string(kMarkerName) + "=" + std::to_string(::getpid()) + "-" + home_),
-      prepared_(PrepareHome(home_, marker_)),
+    : marker_(std::string(kMarkerName) + "=" + std::to_string(::getpid()) + "-" + home_.Path()),
+      prepared_(PrepareHome(home_.Path(), marker_)),
       x_(options) {
     if (!prepared_) return;
     if (!x_.Ok()) return;
@@ -125,8 +120,6 @@ DesktopSession::~DesktopSession() {
     for (int wait = 0; wait < 20 && !MarkedProcesses(marker_).empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (pid_t pid : MarkedProcesses(marker_)) ::kill(pid, SIGKILL);
-    std::error_code error;
-    if (!home_.empty()) std::filesystem::remove_all(home_, error);
 }
 
 pid_t DesktopSession::Start(const std::vector<std::string>& argv) {
@@ -146,13 +139,24 @@ pid_t DesktopSession::Start(const std::vector<std::string>& argv) {
     return pid;
 }
 
+void DesktopSession::Stop(pid_t program) {
+    const auto it = std::find(started_.begin(), started_.end(), program);
+    if (it == started_.end()) return;
+    started_.erase(it);
+    StopProcess(program);
+}
+
+bool DesktopSession::Runs(pid_t program) {
+    siginfo_t info{};
+    // WNOWAIT: an ended program stays to be reaped by Stop or the session's end.
+    return program > 0 &&
+           ::waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
 bool DesktopSession::WaitFor(const std::string& command, int timeoutMs) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Run("sh -c " + ShellQuoted(command) + " >/dev/null 2>&1") == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitUntil([&] { return Run("sh -c " + ShellQuoted(command) + " >/dev/null 2>&1") == 0; },
+                     std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(100));
 }
 
 bool DesktopSession::WaitForWindow(const std::string& program, int timeoutMs) const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/poll.h"
+#include "support/temporary_folder.h"
 #include "support/x_session.h"
 
 namespace testsupport {
@@ -22,28 +24,32 @@ public:
 
     bool Ok() const { return x_.Ok() && !busAddress_.empty(); }
     const XSession& X() const { return x_; }
-    const std::string& Home() const { return home_; }
-    std::string ConfigHome() const { return home_ + "/.config"; }
+    const std::string& Home() const { return home_.Path(); }
+    std::string ConfigHome() const { return home_.File(".config"); }
 
-    // Starts a program in the session (output to LogFile()); it is stopped with the session.
+    // Starts a program in the session (output to LogFile()); it is stopped with the session, or
+    // earlier by Stop.
     pid_t Start(const std::vector<std::string>& argv);
+    void Stop(pid_t program);
+    // Whether a program that Start started still runs (it has not ended, not even unreaped).
+    static bool Runs(pid_t program);
     // Runs a shell command in the session; its exit status (Capture: what it printed).
     int Run(const std::string& command) const { return x_.Run(command); }
     std::string Capture(const std::string& command) const { return x_.Capture(command); }
-    std::string LogFile() const { return home_ + "/session.log"; }
+    std::string LogFile() const { return home_.File("session.log"); }
 
     // Waits until a shell command succeeds; false after the timeout.
-    bool WaitFor(const std::string& command, int timeoutMs) const;
+    bool WaitFor(const std::string& command, int timeoutMs = kComponentDeadlineMs) const;
     // Waits until a top-level window whose class names the program is mapped (its title may be
     // translated, its class is not).
-    bool WaitForWindow(const std::string& program, int timeoutMs) const;
+    bool WaitForWindow(const std::string& program, int timeoutMs = kComponentDeadlineMs) const;
 
     // A failure in a test environment's set-up: says why and ends the test program, which gtest
     // would otherwise count as skipped.
     static void Require(bool condition, const std::string& what);
 
 private:
-    std::string home_;
+    TemporaryFolder home_;  // removed last, once every program of the session has ended
     std::string marker_;
     bool prepared_ = false;  // the environment is the session's, before the display and the bus start
     XSession x_;

@@ -2,39 +2,31 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "support/desktop_components.h"
+#include "support/poll.h"
 #include "support/x_session.h"
 
 namespace testsupport {
 namespace {
 
-constexpr int kDeadlineMs = 30000;
-constexpr int kPollMs = 100;
-
-bool WaitFor(const auto& condition) {
-    for (int waited = 0; waited < kDeadlineMs; waited += kPollMs) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
-    return condition();
-}
-
 pid_t StartBus(const std::string& configOrType, const std::string& socket, const std::string& log) {
     const pid_t bus = SpawnProcess(
         {"dbus-daemon", configOrType, "--address=unix:path=" + socket, "--nofork", "--nopidfile"}, log);
-    return bus > 0 && WaitFor([&] { return std::filesystem::exists(socket); }) ? bus : 0;
+    return bus > 0 && WaitUntil([&] { return std::filesystem::exists(socket); }) ? bus : 0;
 }
 
 }  // namespace
 
 GnomeShellSession::GnomeShellSession(const std::string& folder, int width, int height, bool trayExtension)
+    : GnomeShellSession(folder, {{width, height}}, trayExtension) {}
+
+GnomeShellSession::GnomeShellSession(const std::string& folder,
+                                     const std::vector<std::pair<int, int>>& monitors, bool trayExtension)
     : folder_(folder), runtime_(folder + "/run") {
     const std::string home = folder_ + "/home";
     for (const char* sub : {"/.config", "/.local/share", "/.local/state", "/.cache"})
@@ -78,12 +70,13 @@ GnomeShellSession::GnomeShellSession(const std::string& folder, int width, int h
     const std::string extensions = trayExtension ? "\"['ubuntu-appindicators@ubuntu.com']\"" : "\"[]\"";
     if (std::system(("gsettings set org.gnome.shell enabled-extensions " + extensions).c_str()) != 0) return;
 
-    shell_ = SpawnProcess({"gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                           std::to_string(width) + "x" + std::to_string(height), "--unsafe-mode"},
-                          folder_ + "/shell.log");
+    std::vector<std::string> argv{"gnome-shell", "--headless", "--wayland", "--no-x11", "--unsafe-mode"};
+    for (const auto& [width, height] : monitors)
+        argv.insert(argv.end(), {"--virtual-monitor", std::to_string(width) + "x" + std::to_string(height)});
+    shell_ = SpawnProcess(argv, folder_ + "/shell.log");
     if (shell_ == 0) return;
     // The shell opens its overview after its start-up; a single early hide comes too soon.
-    ready_ = WaitFor([&] {
+    ready_ = WaitUntil([&] {
         return Eval(
                    "Main.overview.hide(); Main.messageTray._bannerBin.hide(); "
                    "!Main.layoutManager._startingUp && !Main.overview.visible && "

@@ -9,12 +9,18 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
 class GnomeShellSession {
 public:
     GnomeShellSession(const std::string& folder, int width, int height, bool trayExtension);
+    // With a virtual monitor of each size, laid out by the shell from left to right, the first
+    // one primary.
+    GnomeShellSession(const std::string& folder, const std::vector<std::pair<int, int>>& monitors,
+                      bool trayExtension);
     ~GnomeShellSession();
     GnomeShellSession(const GnomeShellSession&) = delete;
     GnomeShellSession& operator=(const GnomeShellSession&) = delete;

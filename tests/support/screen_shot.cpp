@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/codecs/bmp_writer.h"
+#include "support/poll.h"
 
 namespace testsupport {
 namespace {
@@ -111,6 +112,39 @@ std::string QuadrantsShown(const imaging::Bitmap& screen, int displayMode) {
         }
     }
     return {};
+}
+
+imaging::Bitmap QuadrantPicture(imaging::Size size, const QuadrantColours& colours) {
+    imaging::Bitmap picture(size.width, size.height);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x)
+            picture.SetPixel(x, y, colours[(y < size.height / 2 ? 0 : 2) + (x < size.width / 2 ? 0 : 1)]);
+    }
+    return picture;
+}
+
+std::string QuadrantsShownIn(const imaging::Bitmap& screen, imaging::Rect area,
+                             const QuadrantColours& colours) {
+    std::string mismatch;
+    for (int q = 0; q < 4; ++q) {
+        const int x = area.origin.x + area.size.width * (q % 2 == 0 ? 1 : 3) / 4;
+        const int y = area.origin.y + area.size.height * (q < 2 ? 1 : 3) / 4;
+        if (x >= screen.Width() || y >= screen.Height()) {
+            mismatch += " " + std::to_string(x) + "," + std::to_string(y) + " off the screen";
+            continue;
+        }
+        const imaging::Rgb seen = screen.Pixel(x, y);
+        if (!Near(seen, colours[q]))
+            mismatch += " " + std::to_string(x) + "," + std::to_string(y) + "=" + Describe(seen);
+    }
+    return mismatch;
+}
+
+std::string WaitForQuadrants(const std::string& display, int displayMode) {
+    std::string difference;
+    WaitUntil([&] { return (difference = QuadrantsShown(ScreenShot(display), displayMode)).empty(); },
+              kComponentDeadline, std::chrono::milliseconds(100));
+    return difference;
 }
 
 }  // namespace testsupport

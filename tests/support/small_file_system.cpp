@@ -74,28 +74,22 @@ SmallFileSystem::SmallFileSystem(std::uintmax_t bytes) {
         whyNot_ = "no private mount namespace for a small tmpfs (" + NamespaceFailure() + ")";
         return;
     }
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
-                          "/kelvane-small-fs-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) {
-        whyNot_ = ErrnoText("mkdtemp");
+    if (!mountPoint_.Ok()) {
+        whyNot_ = "no temporary folder to mount a small tmpfs on";
         return;
     }
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
-    if (::mount("kelvane-small-fs", name.data(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+    if (::mount("kelvane-small-fs", mountPoint_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.c_str()) != 0) {
         whyNot_ = ErrnoText("mounting a tmpfs");
-        ::rmdir(name.data());
         return;
     }
-    path_ = std::string(name.data()) + "/";
+    path_ = mountPoint_.Path() + "/";
 }
 
 SmallFileSystem::~SmallFileSystem() {
-    if (!Ok()) return;
-    ::umount2(path_.c_str(), MNT_DETACH);
-    ::rmdir(path_.c_str());
+    // The mount point itself goes with mountPoint_.
+    if (Ok()) ::umount2(path_.c_str(), MNT_DETACH);
 }
 
 std::uintmax_t SmallFileSystem::FreeBytes() const {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 namespace testsupport {
 
 class SmallFileSystem {
@@ -37,6 +39,7 @@ public:
     void RemoveFiller();
 
 private:
+    TemporaryFolder mountPoint_;
     std::string path_;
     std::string whyNot_;
 };

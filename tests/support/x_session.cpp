@@ -1,6 +1,5 @@
 #include "x_session.h"
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,7 +13,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/dummy_xorg.h"
 #include "support/poll.h"
+
+// Xlib last: its macros (None) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace testsupport {
 namespace {
@@ -56,6 +59,13 @@ void StopProcess(pid_t pid) {
 XSession::XSession() : XSession(Options{}) {}
 
 XSession::XSession(Options options) {
+    if (options.twoMonitors) {
+        dummy_ = std::make_unique<DummyXorg>();
+        display_ = dummy_->Display();
+        reason_ = dummy_->Reason();
+        if (Ok() && options.trayHost && !StartTrayHost()) display_.clear();
+        return;
+    }
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string geometry = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
@@ -96,6 +106,7 @@ XSession::~XSession() {
 void XSession::StopServer() {
     if (xvfb_ > 0) StopProcess(xvfb_);
     xvfb_ = 0;
+    dummy_.reset();
 }
 
 pid_t XSession::Spawn(const std::vector<std::string>& argv) const {
@@ -134,26 +145,18 @@ void XSession::StopTrayHost() {
 bool XSession::StartWindowManager(const std::string& program) {
     windowManager_ = Spawn({program});
     if (windowManager_ <= 0) return false;
-    const auto deadline = Clock::now() + testsupport::kComponentDeadline;
-    while (Clock::now() < deadline) {
-        if (Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-            std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil([&] {
+        return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+               std::string::npos;
+    });
 }
 
 bool XSession::WaitForTraySelection(int timeoutMs) const {
     ::Display* dpy = XOpenDisplay(display_.c_str());
     if (!dpy) return false;
     const Atom selection = XInternAtom(dpy, "_NET_SYSTEM_TRAY_S0", False);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool owned = false;
-    while (!owned && Clock::now() < deadline) {
-        owned = XGetSelectionOwner(dpy, selection) != None;
-        if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool owned = WaitUntil([&] { return XGetSelectionOwner(dpy, selection) != None; },
+                                 std::chrono::milliseconds(timeoutMs));
     XCloseDisplay(dpy);
     return owned;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "fileio/c_deleter.h"
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
@@ -15,13 +16,6 @@
 namespace imaging {
 
 namespace {
-
-struct DecoderDestroy {
-    void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
-};
-struct ImageDestroy {
-    void operator()(avifImage* image) const { avifImageDestroy(image); }
-};
 
 // The picture's own turn (irot: quarter turns anticlockwise, applied first) and mirror (imir: 0
 // exchanges top and bottom, 1 left and right) as the one EXIF orientation that shows it the
@@ -38,7 +32,7 @@ int OrientationOf(const avifImage& image) {
 
 DecodedPicture DecodeAvif(std::span<const std::uint8_t> file, const std::string& name,
                           std::int64_t maxPixels) {
-    const std::unique_ptr<avifDecoder, DecoderDestroy> decoder(avifDecoderCreate());
+    const std::unique_ptr<avifDecoder, fileio::CDeleter<avifDecoderDestroy>> decoder(avifDecoderCreate());
     if (!decoder) {
         throw ReadFailure(PictureFormat::Avif, name, Phrase{messages::kOutOfMemory, {}});
     }
@@ -67,7 +61,7 @@ DecodedPicture DecodeAvif(std::span<const std::uint8_t> file, const std::string&
     const avifImage* image = decoder->image;
 
     // The clean aperture, where the file has a valid one, is the part shown.
-    const std::unique_ptr<avifImage, ImageDestroy> view(avifImageCreateEmpty());
+    const std::unique_ptr<avifImage, fileio::CDeleter<avifImageDestroy>> view(avifImageCreateEmpty());
     avifCropRect crop{0, 0, image->width, image->height};
     if ((image->transformFlags & AVIF_TRANSFORM_CLAP) != 0) {
         avifDiagnostics ignored{};

@@ -77,14 +77,17 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
 void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
     RefuseEmpty(bitmap, path);
     fileio::AtomicFileWriter writer(path);
+    // The rows go to the file from where they are, bottom row first, without a copy.
     const auto header = Header(bitmap);
-    writer.Write(header.data(), header.size());
     const std::array<std::uint8_t, 3> padding{};
     const std::size_t paddingBytes = PaddedRowBytes(bitmap) - bitmap.RowBytes();
+    std::vector<fileio::AtomicFileWriter::Piece> pieces{{header.data(), header.size()}};
+    pieces.reserve(1 + 2 * static_cast<std::size_t>(bitmap.Height()));
     for (int y = bitmap.Height() - 1; y >= 0; --y) {
-        writer.Write(bitmap.Row(y), bitmap.RowBytes());
-        writer.Write(padding.data(), paddingBytes);
+        pieces.push_back({bitmap.Row(y), bitmap.RowBytes()});
+        pieces.push_back({padding.data(), paddingBytes});
     }
+    writer.Write(pieces);
     switch (writer.Commit()) {
         case fileio::WriteStatus::kOk:
             return;

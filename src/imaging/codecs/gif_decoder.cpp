@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fileio/c_deleter.h"
 #include "imaging/codecs/picture_format.h"
 #include "imaging/imaging_error.h"
 #include "imaging/imaging_messages.h"
@@ -29,9 +30,7 @@ extern "C" int GifReadFromMemory(GifFileType* gif, GifByteType* buffer, int size
     return static_cast<int>(count);
 }
 
-struct GifClose {
-    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
-};
+void CloseGif(GifFileType* gif) { DGifCloseFile(gif, nullptr); }
 
 // The rows of an interlaced frame in the order they are stored: four passes.
 int StoredRowOrder(int k, int height) {
@@ -253,7 +252,7 @@ private:
     }
 
     MemoryReader reader_;
-    std::unique_ptr<GifFileType, GifClose> gif_;
+    std::unique_ptr<GifFileType, fileio::CDeleter<CloseGif>> gif_;
     const std::string& name_;
     std::int64_t maxPixels_;
     Bitmap canvas_;

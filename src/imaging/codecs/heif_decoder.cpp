@@ -5,28 +5,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "fileio/c_deleter.h"
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
 #include "imaging/imaging_messages.h"
 
 namespace imaging {
-
-namespace {
-
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct OptionsFree {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
-};
-
-}  // namespace
 
 DecodedPicture DecodeHeif(std::span<const std::uint8_t> file, const std::string& name, PictureFormat format,
                           std::int64_t maxPixels) {
@@ -42,14 +26,14 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> file, const std::string&
                 LibraryReason("libheif", error.message != nullptr ? error.message : "", name, phrase));
         }
     };
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    const std::unique_ptr<heif_context, fileio::CDeleter<heif_context_free>> context(heif_context_alloc());
     if (!context) {
         throw ReadFailure(format, name, Phrase{messages::kOutOfMemory, {}});
     }
     check(heif_context_read_from_memory_without_copy(context.get(), file.data(), file.size(), nullptr));
     heif_image_handle* rawHandle = nullptr;
     check(heif_context_get_primary_image_handle(context.get(), &rawHandle));
-    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    const std::unique_ptr<heif_image_handle, fileio::CDeleter<heif_image_handle_release>> handle(rawHandle);
     const int declaredWidth = heif_image_handle_get_width(handle.get());
     const int declaredHeight = heif_image_handle_get_height(handle.get());
     CheckPixelCount(format, name, declaredWidth, declaredHeight, maxPixels);
@@ -62,13 +46,14 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> file, const std::string&
                                               std::max(declaredWidth, declaredHeight) + kTileOverhang + 1);
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    const std::unique_ptr<heif_decoding_options, fileio::CDeleter<heif_decoding_options_free>> options(
+        heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1;
     heif_image* rawImage = nullptr;
     check(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                             options.get()));
-    const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
+    const std::unique_ptr<heif_image, fileio::CDeleter<heif_image_release>> image(rawImage);
 
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);

@@ -104,4 +104,56 @@ bool JpegPrefetchedRows::Stop() {
     return !failed_ && decoded_ == height_;
 }
 
+JpegWholeRows::JpegWholeRows(JpegReader& reader, Bitmap& picture) : reader_(reader), picture_(picture) {
+    thread_ = std::thread([this] { Decode(); });
+}
+
+JpegWholeRows::~JpegWholeRows() {
+    // A sweep that ended early (an exception) leaves the rest of the picture undecoded.
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    Finish();
+}
+
+void JpegWholeRows::Decode() {
+    const int height = picture_.Height();
+    for (int first = 0; first < height;) {
+        const int count = std::min(kJpegRowsPerRead, height - first);
+        std::uint8_t* rows[kJpegRowsPerRead];
+        for (int k = 0; k < count; ++k) {
+            rows[k] = picture_.Row(first + k);
+        }
+        const int got = reader_.ReadRows(rows, count);
+        std::lock_guard lock(mutex_);
+        if (got <= 0) {
+            failed_ = true;
+        } else {
+            first += got;
+            decoded_.store(first, std::memory_order_release);
+        }
+        if (failed_ || (awaited_ >= 0 && first > awaited_)) changed_.notify_all();
+        if (failed_ || stopping_) return;
+    }
+}
+
+const std::uint8_t* JpegWholeRows::Row(int y) {
+    if (decoded_.load(std::memory_order_acquire) > y) return picture_.Row(y);
+    std::unique_lock lock(mutex_);
+    // A sweep is quicker than the decoder and would wait for nearly every row; woken for a batch
+    // instead, it waits a few times only, which counts on a busy machine, where each wake-up may
+    // wait for its turn on a core.
+    constexpr int kRowsPerWake = 256;
+    awaited_ = std::min(y + kRowsPerWake, picture_.Height()) - 1;
+    changed_.wait(lock, [&] { return failed_ || decoded_.load(std::memory_order_acquire) > awaited_; });
+    awaited_ = -1;
+    return decoded_.load(std::memory_order_acquire) > y ? picture_.Row(y) : nullptr;
+}
+
+bool JpegWholeRows::Finish() {
+    if (thread_.joinable()) thread_.join();
+    return !failed_ && decoded_ == picture_.Height();
+}
+
 }  // namespace imaging

@@ -4,15 +4,19 @@
 // - JpegPulledRows decodes on the sweep's own thread, when a row is asked for;
 // - JpegPrefetchedRows decodes on a second thread, ahead of the sweep, so that decoding and
 //   resampling overlap.
-// Both give the rows of JpegReader (blue, green, red); a decoding error makes Row() return null
+// - JpegWholeRows decodes the whole picture on a second thread, keeping every row, so that
+//   sweeps can follow the decoding and read any row again after it.
+// All give the rows of JpegReader (blue, green, red); a decoding error makes Row() return null
 // and leaves libjpeg's message in the reader.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "imaging/bitmap.h"
 #include "imaging/codecs/jpeg_reader.h"
 #include "imaging/resample/stretch_pipeline.h"
 
@@ -68,6 +72,35 @@ private:
     std::condition_variable changed_;
     int decoded_ = 0;     // rows [0, decoded_) are in the ring
     int lowestKept_ = 0;  // rows below this are no longer needed by the sweep
+    bool failed_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+class JpegWholeRows : public stretch::SourceRows {
+public:
+    // Starts decoding into `picture` (of the reader's size) on a second thread; `reader` has been
+    // started, and it and the rows not yet given out belong to that thread until Finish() returns.
+    JpegWholeRows(JpegReader& reader, Bitmap& picture);
+    ~JpegWholeRows() override;
+    JpegWholeRows(const JpegWholeRows&) = delete;
+    JpegWholeRows& operator=(const JpegWholeRows&) = delete;
+
+    const std::uint8_t* Row(int y) override;
+    bool KeepsEveryRow() const override { return true; }
+    // Waits until every row is decoded, or the decoding failed; true when every row was decoded.
+    // The reader is the caller's again.
+    bool Finish();
+
+private:
+    void Decode();
+
+    JpegReader& reader_;
+    Bitmap& picture_;
+    std::atomic<int> decoded_{0};  // rows [0, decoded_) are in the picture
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int awaited_ = -1;  // the row a waiting sweep is woken for; -1 when none waits
     bool failed_ = false;
     bool stopping_ = false;
     std::thread thread_;

@@ -39,6 +39,30 @@ bool DecodeAndStretch(JpegReader& reader, Bitmap& target) {
 
 }  // namespace
 
+Bitmap ReadJpegFileAlongside(const std::string& path,
+                             const std::function<void(Size, stretch::SourceRows&)>& alongside) {
+    const FileHandle file = OpenFileForReading(path);
+    JpegReader reader(file.get());
+    ReadJpegHeader(reader, path, Bitmap::kMaxPixels);
+    const Size size{reader.Width(), reader.Height()};
+    Bitmap picture(size.width, size.height, Bitmap::Unfilled{});
+    StartJpeg(reader, path);
+    if (ImagingThreads() < 2) {
+        if (!DecodeInto(reader, picture) || !reader.Finish()) throw JpegError(reader, path);
+        stretch::BitmapRows rows(picture);
+        alongside(size, rows);
+        return picture;
+    }
+    bool decoded = false;
+    {
+        JpegWholeRows rows(reader, picture);
+        alongside(size, rows);
+        decoded = rows.Finish();
+    }
+    if (!decoded || !reader.Finish()) throw JpegError(reader, path);
+    return picture;
+}
+
 StretchedPicture ReadJpegFileStretched(const std::string& path, const std::function<Size(Size)>& targetOf) {
     const FileHandle file = OpenFileForReading(path);
     JpegReader reader(file.get());

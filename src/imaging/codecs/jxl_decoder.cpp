@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fileio/c_deleter.h"
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
@@ -15,22 +16,12 @@
 
 namespace imaging {
 
-namespace {
-
-struct DecoderDestroy {
-    void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
-};
-struct RunnerDestroy {
-    void operator()(void* runner) const { JxlResizableParallelRunnerDestroy(runner); }
-};
-
-}  // namespace
-
 DecodedPicture DecodeJxl(std::span<const std::uint8_t> file, const std::string& name,
                          std::int64_t maxPixels) {
     auto fail = [&] { throw ReadFailure(PictureFormat::JpegXl, name, Phrase{messages::kDamaged, {}}); };
-    const std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(nullptr));
-    const std::unique_ptr<void, RunnerDestroy> runner(JxlResizableParallelRunnerCreate(nullptr));
+    const std::unique_ptr<JxlDecoder, fileio::CDeleter<JxlDecoderDestroy>> decoder(JxlDecoderCreate(nullptr));
+    const std::unique_ptr<void, fileio::CDeleter<JxlResizableParallelRunnerDestroy>> runner(
+        JxlResizableParallelRunnerCreate(nullptr));
     if (!decoder || !runner) {
         throw ReadFailure(PictureFormat::JpegXl, name, Phrase{messages::kOutOfMemory, {}});
     }

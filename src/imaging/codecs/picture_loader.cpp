@@ -12,6 +12,7 @@
 #include "imaging/codecs/heif_decoder.h"
 #include "imaging/codecs/jpeg_decoder.h"
 #include "imaging/codecs/jxl_decoder.h"
+#include "imaging/codecs/picture_size.h"
 #include "imaging/codecs/png_decoder.h"
 #include "imaging/codecs/row_decoder.h"
 #include "imaging/codecs/tiff_decoder.h"
@@ -108,7 +109,24 @@ StretchedPicture StretchWhole(Bitmap picture, const std::function<Size(Size)>& t
 
 PictureFormat PictureFormatOf(const std::string& path) { return Identify(path, kSignatureBytes).format; }
 
+Size ReadPictureSize(const std::string& path) {
+    const Identified identified = Identify(path, kHeadBytes);
+    return ShownSizeFromHeader(identified.format, identified.head, path);
+}
+
 Bitmap LoadPicture(const std::string& path) { return Load(Identify(path, kHeadBytes), path); }
+
+Bitmap LoadPictureAlongside(const std::string& path,
+                            const std::function<void(Size, stretch::SourceRows&)>& alongside) {
+    const Identified identified = Identify(path, kHeadBytes);
+    if (identified.format == PictureFormat::Jpeg && JpegOrientation(identified.head) == 1) {
+        return ReadJpegFileAlongside(path, alongside);
+    }
+    Bitmap picture = Load(identified, path);
+    stretch::BitmapRows rows(picture);
+    alongside(Size{picture.Width(), picture.Height()}, rows);
+    return picture;
+}
 
 StretchedPicture LoadPictureStretched(const std::string& path, const std::function<Size(Size)>& targetOf) {
     const Identified identified = Identify(path, kHeadBytes);

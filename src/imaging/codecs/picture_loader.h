@@ -19,9 +19,20 @@ namespace imaging {
 // naming the file when it cannot be read, or when neither tells a format the program reads.
 PictureFormat PictureFormatOf(const std::string& path);
 
+// The size LoadPicture would give, read from the file's header without decoding the picture
+// (picture_size.h). Throws ImagingError naming the file when it cannot be read or its header is
+// damaged.
+Size ReadPictureSize(const std::string& path);
+
 // Loads a picture into a 24-bit bitmap, the right way up. Throws ImagingError naming the file
 // when it cannot be read or decoded.
 Bitmap LoadPicture(const std::string& path);
+
+// LoadPicture, with `alongside` working meanwhile on the picture's size and its rows as they are
+// decoded: for a JPEG that needs no turning on a second thread (ReadJpegFileAlongside), for
+// other pictures once they are loaded whole. A row stays where it is, so any may be read again.
+Bitmap LoadPictureAlongside(const std::string& path,
+                            const std::function<void(Size, stretch::SourceRows&)>& alongside);
 
 // Loads a picture and resizes it with SmoothStretch to targetOf(its size as shown). A JPEG
 // without orientation, and a PNG or TIFF stored the right way up, are decoded straight into the

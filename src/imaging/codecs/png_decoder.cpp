@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fileio/c_deleter.h"
 #include "imaging/codecs/exif_orientation.h"
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
@@ -22,10 +23,6 @@ constexpr std::size_t kChunkLimit = std::size_t{64} << 20;
 constexpr std::uint8_t kPngSignatureBytes = 8;
 constexpr std::uint8_t kGreyAlpha = 4;
 constexpr std::uint8_t kRgbAlpha = 6;
-
-struct ContextFree {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
-};
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
@@ -151,7 +148,7 @@ private:
         }
     }
 
-    std::unique_ptr<spng_ctx, ContextFree> context_;
+    std::unique_ptr<spng_ctx, fileio::CDeleter<spng_ctx_free>> context_;
     spng_ihdr header_{};
     int format_ = SPNG_FMT_RGB8;
     std::size_t rowBytes_ = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fileio/c_deleter.h"
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
 #include "imaging/imaging_error.h"
@@ -82,14 +83,6 @@ extern "C" int TiffKeepError(TIFF*, void* user, const char*, const char* format,
 
 extern "C" int TiffIgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-struct TiffClose {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-
-struct OptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
 // One stored sample as a 16-bit value, so 8- and 16-bit rows share the flattening and rounding.
 template <typename Sample>
 std::uint32_t Wide(Sample value) {
@@ -115,7 +108,8 @@ class TiffRows : public RowDecoder {
 public:
     TiffRows(std::span<const std::uint8_t> file, const std::string& name, std::int64_t maxPixels)
         : file_{file}, name_(name) {
-        const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+        const std::unique_ptr<TIFFOpenOptions, fileio::CDeleter<TIFFOpenOptionsFree>> options(
+            TIFFOpenOptionsAlloc());
         TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
         TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffKeepError, &message_);
         TIFFOpenOptionsSetWarningHandlerExtR(options.get(), TiffIgnoreWarning, nullptr);
@@ -267,7 +261,7 @@ private:
     MemoryFile file_;
     std::string name_;
     std::string message_;
-    std::unique_ptr<TIFF, TiffClose> tiff_;
+    std::unique_ptr<TIFF, fileio::CDeleter<TIFFClose>> tiff_;
     Size size_;
     int orientation_ = 1;
     int bits_ = 8;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fileio/c_deleter.h"
 #include "imaging/codecs/exif_orientation.h"
 #include "imaging/codecs/picture_format.h"
 #include "imaging/codecs/pixel_conversion.h"
@@ -16,10 +17,6 @@
 namespace imaging {
 
 namespace {
-
-struct DemuxDelete {
-    void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
-};
 
 // The first frame's iterator, released on leaving.
 class FirstFrame {
@@ -55,7 +52,7 @@ DecodedPicture DecodeWebp(std::span<const std::uint8_t> file, const std::string&
                           std::int64_t maxPixels) {
     auto fail = [&](const char* reason) { throw ReadFailure(PictureFormat::Webp, name, Phrase{reason, {}}); };
     const WebPData data{file.data(), file.size()};
-    const std::unique_ptr<WebPDemuxer, DemuxDelete> demux(WebPDemux(&data));
+    const std::unique_ptr<WebPDemuxer, fileio::CDeleter<WebPDemuxDelete>> demux(WebPDemux(&data));
     if (!demux) {
         fail(messages::kDamaged);
     }

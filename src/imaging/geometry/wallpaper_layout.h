@@ -19,6 +19,22 @@ namespace imaging {
 // the desktop colour alone.
 Bitmap LayOutOnMonitor(const Bitmap& picture, DisplayMode mode, Size area, Rgb desktopColour);
 
+// The same layout drawn straight into the rectangle `monitor` of `screen`, cut at the screen's
+// edges: every pixel of that rectangle is written, nothing outside it, and no bitmap of the
+// monitor's size is made on the way (but the resized picture of a stretch).
+void DrawOnMonitor(Bitmap& screen, Rect monitor, const Bitmap& picture, DisplayMode mode, Rgb desktopColour);
+
+// The centred layout's desktop colour alone: fills `monitor` of `screen` (cut at the screen's
+// edges) but for the place of a picture of `picture`'s size centred there, which is returned (not
+// cut) and left as it is, for a picture drawn into place by other means.
+Rect FillAroundCentred(Bitmap& screen, Rect monitor, Size picture, Rgb desktopColour);
+
+// The smallest rectangle that holds every one of `monitors`; empty (0 x 0 at 0, 0) for none.
+Rect BoundingBox(const std::vector<Rect>& monitors);
+
+// Fills every pixel of `screen` that none of `monitors` covers with `colour`, and no other.
+void FillOutsideMonitors(Bitmap& screen, const std::vector<Rect>& monitors, Rgb colour);
+
 // The whole screen: each monitor gets its own layout within its rectangle (cut at the screen's
 // edges), the desktop colour lies wherever no monitor is. No monitors means the screen is one.
 Bitmap LayOutOnMonitors(const Bitmap& picture, DisplayMode mode, Size screen,

@@ -3,6 +3,7 @@
 // the converted wallpaper of an apply, and the 267 x 200 preview. Nothing else re-implements them.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "imaging/bitmap.h"
@@ -44,6 +45,10 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
 // previewed): the bytes written are those RenderWallpaper would write from the file.
 WallpaperRender RenderWallpaperFrom(const Bitmap& decoded, const std::string& source,
                                     const std::string& convertedPath, const RenderSettings& settings);
+
+// The picture RenderWallpaperFrom writes, without writing it: nothing when it writes `decoded`
+// itself (neither image-size correction nor gap fill). The screens of several monitors start here.
+std::optional<Bitmap> ConvertedWallpaper(const Bitmap& decoded, const RenderSettings& settings);
 
 struct PreviewRender {
     // What the preview area shows from its top-left corner, clipped to 267 x 200: either the

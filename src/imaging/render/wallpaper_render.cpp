@@ -68,22 +68,27 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
     return WriteWallpaper(bitmap, source, convertedPath, settings);
 }
 
-WallpaperRender RenderWallpaperFrom(const Bitmap& decoded, const std::string& source,
-                                    const std::string& convertedPath, const RenderSettings& settings) {
+std::optional<Bitmap> ConvertedWallpaper(const Bitmap& decoded, const RenderSettings& settings) {
     if (settings.bmpSize) {
         const Fit fit = FitToScreen(Size{decoded.Width(), decoded.Height()}, settings.screen, true);
         Bitmap bitmap = SmoothStretched(decoded, fit.size.width, fit.size.height);
         if (settings.gapFill) {
             FillGaps(bitmap, fit.offset, settings);
         }
-        return WriteWallpaper(bitmap, source, convertedPath, settings);
+        return bitmap;
     }
     if (settings.gapFill) {
         Bitmap bitmap = CroppedToScreen(decoded, settings.screen, settings.mode);
         FillGapsAroundCrop(bitmap, settings);
-        return WriteWallpaper(bitmap, source, convertedPath, settings);
+        return bitmap;
     }
-    return WriteWallpaper(decoded, source, convertedPath, settings);
+    return std::nullopt;
+}
+
+WallpaperRender RenderWallpaperFrom(const Bitmap& decoded, const std::string& source,
+                                    const std::string& convertedPath, const RenderSettings& settings) {
+    const std::optional<Bitmap> converted = ConvertedWallpaper(decoded, settings);
+    return WriteWallpaper(converted ? *converted : decoded, source, convertedPath, settings);
 }
 
 }  // namespace imaging

@@ -29,6 +29,11 @@ void CheckTargetSize(int width, int height);
 // The same resize into a new bitmap, leaving `picture` as it is (no copy of it first).
 Bitmap SmoothStretched(const Bitmap& picture, int width, int height);
 
+// The same resize written straight into the width x height rectangle at (x, y) of `dest`, which
+// must hold it (std::invalid_argument otherwise, as for an empty picture); the rest of `dest` is
+// left as it is. The bytes are those of SmoothStretched drawn there.
+void SmoothStretchInto(const Bitmap& picture, Bitmap& dest, int x, int y, int width, int height);
+
 // The cubic Lagrange weights of the nodes 0, 1, 2, 3 at x (1 <= x < 2), scaled by 2^20 and cut
 // toward zero after adding one half: at x = 1.5 they are -65535, 589824, 589824, -65535.
 std::array<std::int32_t, 4> LagrangeWeights(long double x);

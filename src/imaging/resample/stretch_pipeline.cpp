@@ -122,7 +122,8 @@ private:
     std::vector<int> held_;
 };
 
-bool SweepAcrossOnly(const StretchPlan& plan, SourceRows& source, Bitmap& target, int first, int last) {
+bool SweepAcrossOnly(const StretchPlan& plan, SourceRows& source, const TargetRows& target, int first,
+                     int last) {
     Across across(plan);
     for (int y = first; y < last; y += kStripRows) {
         const int n = std::min(kStripRows, last - y);
@@ -137,8 +138,9 @@ bool SweepAcrossOnly(const StretchPlan& plan, SourceRows& source, Bitmap& target
     return true;
 }
 
-bool SweepEnlarge(const StretchPlan& plan, AcrossRows& across, Bitmap& target, int first, int last) {
-    const std::size_t bytes = target.RowBytes();
+bool SweepEnlarge(const StretchPlan& plan, AcrossRows& across, const TargetRows& target, int first,
+                  int last) {
+    const std::size_t bytes = target.bytes;
     for (int t = first; t < last; ++t) {
         const CubicSample& sample = plan.vertical.cubic[static_cast<std::size_t>(t)];
         const std::uint8_t* rows[4];
@@ -153,8 +155,8 @@ bool SweepEnlarge(const StretchPlan& plan, AcrossRows& across, Bitmap& target, i
     return true;
 }
 
-bool SweepShrink(const StretchPlan& plan, AcrossRows& across, Bitmap& target, int first, int last) {
-    const std::size_t bytes = target.RowBytes();
+bool SweepShrink(const StretchPlan& plan, AcrossRows& across, const TargetRows& target, int first, int last) {
+    const std::size_t bytes = target.bytes;
     std::vector<const std::uint8_t*> run(static_cast<std::size_t>(plan.vertical.widestSpan));
     for (int i = first; i < last; ++i) {
         const BoxSpan& span = plan.vertical.box[static_cast<std::size_t>(i)];
@@ -188,8 +190,9 @@ bool SweepShrink(const StretchPlan& plan, AcrossRows& across, Bitmap& target, in
 }
 
 // Wide shrinks add their rows one by one to 64-bit sums: head, run, tail, in rising order.
-bool SweepShrinkWide(const StretchPlan& plan, AcrossRows& across, Bitmap& target, int first, int last) {
-    const std::size_t bytes = target.RowBytes();
+bool SweepShrinkWide(const StretchPlan& plan, AcrossRows& across, const TargetRows& target, int first,
+                     int last) {
+    const std::size_t bytes = target.bytes;
     std::vector<std::uint64_t> sums(bytes, kShrinkBias);
     for (int i = first; i < last; ++i) {
         const BoxSpan& span = plan.vertical.box[static_cast<std::size_t>(i)];
@@ -218,7 +221,7 @@ bool SweepShrinkWide(const StretchPlan& plan, AcrossRows& across, Bitmap& target
 
 }  // namespace
 
-bool Sweep(const StretchPlan& plan, SourceRows& source, Bitmap& target, int first, int last) {
+bool Sweep(const StretchPlan& plan, SourceRows& source, const TargetRows& target, int first, int last) {
     if (plan.vertical.pass == Pass::None) {
         return SweepAcrossOnly(plan, source, target, first, last);
     }

@@ -40,8 +40,26 @@ private:
     const Bitmap& picture_;
 };
 
-// Writes rows [first, last) of `target` (the plan's target size) from `source`. Returns false
-// when the source gave up. Throws std::bad_alloc when its few rows of working memory cannot be had.
-bool Sweep(const StretchPlan& plan, SourceRows& source, Bitmap& target, int first, int last);
+// Where a sweep writes the new picture: row t at first + t x stride, 3 x the new width bytes of it.
+// A whole bitmap, or a rectangle of a larger one.
+struct TargetRows {
+    std::uint8_t* first = nullptr;
+    std::size_t stride = 0;
+    std::size_t bytes = 0;
+
+    std::uint8_t* Row(int t) const { return first + static_cast<std::size_t>(t) * stride; }
+    // Every row of `bitmap`.
+    static TargetRows Of(Bitmap& bitmap) {
+        return TargetRows{bitmap.Data(), bitmap.RowBytes(), bitmap.RowBytes()};
+    }
+};
+
+// Writes rows [first, last) of `target` (the plan's target size) from `source`, and nothing but
+// their bytes. Returns false when the source gave up. Throws std::bad_alloc when its few rows of
+// working memory cannot be had.
+bool Sweep(const StretchPlan& plan, SourceRows& source, const TargetRows& target, int first, int last);
+inline bool Sweep(const StretchPlan& plan, SourceRows& source, Bitmap& target, int first, int last) {
+    return Sweep(plan, source, TargetRows::Of(target), first, last);
+}
 
 }  // namespace imaging::stretch

@@ -151,8 +151,7 @@ void DesktopFileManager::SettingsChanged() {
     Settings now = Current();
     if (now == seen_) return;  // our own hand-over, saved, or a file beside it
     seen_ = std::move(now);
-    if (onOutsideChange_) onOutsideChange_();
-    Notify();
+    onOutsideChange_();
 }
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 // reads back from the settings file that desktop saves (a new file over the old one, so its folder
 // is watched too). What the backends of such desktops share: finding the running desktop and its
 // profile, running the command with an argument list (no shell) under a plain link name of ours,
-// waiting until the desktop has saved what it was given, and the notices of other programs'
-// changes, told from our own by what the file holds.
+// waiting until the desktop has saved what it was given, and telling other programs' changes from
+// our own by what the file holds.
 // Needs a running Qt event loop for the notices.
 
 #include <QFileSystemWatcher>
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "imaging/bitmap.h"
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/picture_link.h"
 #include "platform/session/config_home.h"
@@ -34,10 +33,9 @@ public:
     using Reader = std::function<Settings(const std::string& settingsPath)>;
 
     // `program` is the executable, also named in errors; `linkFolder` holds the links handed over.
-    // `onOutsideChange` runs before the listeners when the file changes otherwise than by our
-    // hand-overs.
+    // `onOutsideChange` runs whenever the file changes otherwise than by our hand-overs.
     DesktopFileManager(std::string program, std::string settingsPath, Reader reader, std::string linkFolder,
-                       std::function<void()> onOutsideChange = {});
+                       std::function<void()> onOutsideChange);
 
     const std::string& SettingsPath() const { return settingsPath_; }
     // Read afresh from the file.
@@ -59,9 +57,6 @@ public:
     // The desktop colour the file names ("#rrggbb" or GDK's "#rrrrggggbbbb"); the default otherwise.
     imaging::Rgb Colour() const;
 
-    void Subscribe(DesktopService::Listener listener) { listeners_.Add(std::move(listener)); }
-    void Notify() const { listeners_.Notify(); }
-
 private:
     // Empty when it ran and exited with 0; else why not.
     std::string Execute(const std::vector<std::string>& arguments) const;
@@ -75,7 +70,6 @@ private:
     std::function<void()> onOutsideChange_;
     Settings seen_;
     QFileSystemWatcher watcher_;
-    DesktopListeners listeners_;
 };
 
 // The profile of the `program` running as the desktop (with one of `desktopOptions`) on `display`:

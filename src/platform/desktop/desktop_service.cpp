@@ -20,4 +20,24 @@ void DesktopService::SetMonitorWallpapers(const std::vector<MonitorWallpaper>&) 
     throw std::runtime_error(SeveralMonitorsReason());
 }
 
+StylePair DesktopService::ReadStylePair() {
+    const int tileWallpaper = ReadDesktopInteger(kTileWallpaperName);
+    return {tileWallpaper, ReadDesktopInteger(kWallpaperStyleName)};
+}
+
+void DesktopService::WriteStylePair(StylePair pair) {
+    WriteDesktopValue(kTileWallpaperName, std::to_string(pair.tileWallpaper));
+    WriteDesktopValue(kWallpaperStyleName, std::to_string(pair.wallpaperStyle));
+}
+
+void DesktopService::NotifyListeners() const {
+    const std::vector<Listener> listeners = listeners_;
+    for (const Listener& listener : listeners) listener();
+}
+
+std::string DesktopService::ReadIntegerAsString(const std::string& name, const std::string& defaultValue) {
+    const int number = ReadDesktopInteger(name);
+    return number == -1 ? defaultValue : std::to_string(number);
+}
+
 }  // namespace platform

@@ -2,20 +2,21 @@
 // What the program may ask of the desktop: the stand-in for the registry key
 // "Control Panel\Desktop", Win.ini's [Desktop] section, the wallpaper call, the change notice
 // and the screen-saver query. The backends (one folder each) are listed in desktop_backends.h.
-// "(なし)" marks "no wallpaper" everywhere.
+// The values' names are in desktop_values.h.
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/bitmap.h"
+#include "platform/desktop/desktop_values.h"
 #include "platform/desktop/monitors.h"
+#include "platform/desktop/wallpaper_styles.h"
 
 namespace platform {
-
-inline constexpr const char* kNoWallpaper = "(なし)";
 
 // How a desktop can show something else than one picture drawn its own way on every monitor.
 enum class MonitorPictures {
@@ -63,18 +64,34 @@ public:
     // every listener. The default refuses with SeveralMonitorsReason().
     virtual void SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers);
     // Broadcasts the "Desktop" change notice; it reaches this program's listeners synchronously.
-    virtual void BroadcastChange() = 0;
-    // Registers a listener for every change notice, ours and other programs'.
-    virtual void Subscribe(Listener listener) = 0;
+    virtual void BroadcastChange() { NotifyListeners(); }
+    // Registers a listener for every change notice, ours and other programs'. A backend tells them
+    // with NotifyListeners: after each hand-over, and when it sees another program's change.
+    void Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
     // True while a screen saver runs. By default the session bus's answer (the freedesktop
     // service, then GNOME's), and no screen saver where none answers; a backend with a better
     // source of its own says so.
     virtual bool ScreenSaverRunning();
-    // The colour around a centred picture and behind the preview.
-    virtual imaging::Rgb DesktopColour() = 0;
+    // The colour around a centred picture and behind the preview; by default the classic one, for
+    // a desktop that names none of its own.
+    virtual imaging::Rgb DesktopColour() { return kDefaultDesktopColour; }
     // Why no change can succeed in this session, in the words shown to the user; empty while a
     // desktop serves it (every backend but the unserved one).
     virtual std::string UnservedReason() const { return {}; }
+
+    // TileWallpaper and WallpaperStyle as one, read or written (as text) in that order.
+    StylePair ReadStylePair();
+    void WriteStylePair(StylePair pair);
+
+protected:
+    // Tells every listener, in the order they subscribed. A listener may subscribe another one
+    // while it runs; the new one hears the next notice.
+    void NotifyListeners() const;
+    // A value of the style pair as text: the integer ReadDesktopInteger gives, defaultValue for -1.
+    std::string ReadIntegerAsString(const std::string& name, const std::string& defaultValue);
+
+private:
+    std::vector<Listener> listeners_;
 };
 
 // A desktop backend that was asked for but cannot run here; the message says which and why.

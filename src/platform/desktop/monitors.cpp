@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include "imaging/geometry/wallpaper_layout.h"
+
 namespace platform {
 
 imaging::Rect BoundingBox(const MonitorList& monitors) {
-    if (monitors.empty()) return {};
-    int left = monitors.front().geometry.origin.x;
-    int top = monitors.front().geometry.origin.y;
-    int right = left;
-    int bottom = top;
-    for (const Monitor& monitor : monitors) {
-        const imaging::Rect& r = monitor.geometry;
-        left = std::min(left, r.origin.x);
-        top = std::min(top, r.origin.y);
-        right = std::max(right, r.origin.x + r.size.width);
-        bottom = std::max(bottom, r.origin.y + r.size.height);
-    }
-    return {{left, top}, {right - left, bottom - top}};
+    std::vector<imaging::Rect> rectangles;
+    for (const Monitor& monitor : monitors) rectangles.push_back(monitor.geometry);
+    return imaging::BoundingBox(rectangles);
 }
 
 MonitorList Ordered(MonitorList monitors) {

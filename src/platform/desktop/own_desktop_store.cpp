@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "fileio/read_file.h"
+#include "platform/desktop/desktop_values.h"
 #include "platform/session/config_home.h"
 
 namespace platform {
@@ -38,6 +39,10 @@ std::string OwnDesktopStore::Read(const std::string& name, const std::string& de
 
 int OwnDesktopStore::ReadInteger(const std::string& name) const {
     return file_.ReadInteger(kSection, name, -1);
+}
+
+StylePair OwnDesktopStore::ReadStylePair() const {
+    return {ReadInteger(kTileWallpaperName), ReadInteger(kWallpaperStyleName)};
 }
 
 bool OwnDesktopStore::Has(const std::string& name) const {

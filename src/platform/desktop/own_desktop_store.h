@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop/wallpaper_styles.h"
 #include "platform/session/ini_file.h"
 
 class QFileSystemWatcher;
@@ -33,6 +34,8 @@ public:
     std::string Read(const std::string& name, const std::string& defaultValue) const;
     // Missing or non-numeric gives -1.
     int ReadInteger(const std::string& name) const;
+    // TileWallpaper and WallpaperStyle as ReadInteger gives them.
+    StylePair ReadStylePair() const;
     // True when the file holds the value at all.
     bool Has(const std::string& name) const;
 

@@ -43,11 +43,14 @@ std::string PictureLinks::LinkTo(const std::string& picture) {
     }
 }
 
-void PictureLinks::RemoveAllBut(const std::string& keep) {
+void PictureLinks::RemoveAllBut(const std::string& keep) { RemoveAllBut(std::vector<std::string>{keep}); }
+
+void PictureLinks::RemoveAllBut(const std::vector<std::string>& keep) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(kPrefix, 0) == 0 && entry.path().string() != keep && entry.is_symlink(error))
+        const bool kept = std::find(keep.begin(), keep.end(), entry.path().string()) != keep.end();
+        if (name.rfind(kPrefix, 0) == 0 && !kept && entry.is_symlink(error))
             std::filesystem::remove(entry.path(), error);
     }
 }

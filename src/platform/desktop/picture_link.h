@@ -6,6 +6,7 @@
 // rewritten under one name at every apply, as new.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,8 @@ public:
     std::string LinkTo(const std::string& picture);
     // Removes every link of ours but `keep` ("" removes them all).
     void RemoveAllBut(const std::string& keep);
+    // Removes every link of ours but those in `keep`.
+    void RemoveAllBut(const std::vector<std::string>& keep);
     // The picture a link of ours names; any other path as it is.
     std::string Resolve(const std::string& path) const;
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/desktop/desktop_values.h"
+
 namespace platform {
 namespace {
 
@@ -32,9 +34,19 @@ StylePair ReadBack(Matches matches) {
 
 }  // namespace
 
+int StylePairValue(StylePair pair, const std::string& name) {
+    if (name == kTileWallpaperName) return pair.tileWallpaper;
+    if (name == kWallpaperStyleName) return pair.wallpaperStyle;
+    return -1;
+}
+
 std::span<const WallpaperStyle> WallpaperStyles() { return kStyles; }
 
 const WallpaperStyle& NoPictureStyle() { return kNoPicture; }
+
+const WallpaperStyle& SpanningStyle() { return kStyles[5]; }
+
+const WallpaperStyle& MonitorSizedStyle() { return kStyles[3]; }
 
 StylePair PairForDisplayMode(DisplayMode mode) {
     for (const WallpaperStyle& style : kStyles) {

@@ -16,6 +16,9 @@ struct StylePair {
     friend bool operator==(const StylePair&, const StylePair&) = default;
 };
 
+// The value of the pair that the [Desktop] name (desktop_values.h) names; -1 for any other name.
+int StylePairValue(StylePair pair, const std::string& name);
+
 struct WallpaperStyle {
     imaging::DisplayMode mode;  // the choice that writes this pair; None when no choice does
     StylePair pair;
@@ -31,6 +34,13 @@ struct WallpaperStyle {
 std::span<const WallpaperStyle> WallpaperStyles();
 // The desktop showing no picture: the pair a removal writes, and each desktop's "none".
 const WallpaperStyle& NoPictureStyle();
+// One picture laid over all monitors together (spanned): how a desktop shows a picture composed
+// for the whole arrangement of monitors.
+const WallpaperStyle& SpanningStyle();
+// A picture made for exactly one monitor's size, shown pixel for pixel: scaled to fit keeping its
+// proportions, which at that size scales nothing (and stays right where a desktop scales its
+// monitors), and which reads back as no display mode, so the window's own choice stays.
+const WallpaperStyle& MonitorSizedStyle();
 
 // The pair an apply writes for a display-mode choice; nothing chosen applies as stretch.
 StylePair PairForDisplayMode(imaging::DisplayMode mode);

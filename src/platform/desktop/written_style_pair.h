@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/desktop/desktop_values.h"
 #include "platform/desktop/wallpaper_styles.h"
 #include "platform/session/profile_integer.h"
 
@@ -16,9 +17,9 @@ public:
     // Keeps the value when `name` is one of the pair; false for any other name.
     bool Write(const std::string& name, const std::string& value) {
         const int number = ParseProfileInteger(value).value_or(-1);
-        if (name == "TileWallpaper") {
+        if (name == kTileWallpaperName) {
             tile_ = number;
-        } else if (name == "WallpaperStyle") {
+        } else if (name == kWallpaperStyleName) {
             style_ = number;
         } else {
             return false;
@@ -28,9 +29,7 @@ public:
 
     // The written value, else the one of the pair that the desktop shows; -1 for any other name.
     int Read(const std::string& name, const StylePair& shown) const {
-        if (name == "TileWallpaper") return tile_.value_or(shown.tileWallpaper);
-        if (name == "WallpaperStyle") return style_.value_or(shown.wallpaperStyle);
-        return -1;
+        return StylePairValue(Pair(shown), name);
     }
 
     // The pair to show a picture in: the written values, else the shown ones.

@@ -3,7 +3,9 @@
 #include <gio/gio.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "fileio/c_deleter.h"
 #include "platform/desktop/desktop_colour_text.h"
 #include "platform/desktop/session_screen_saver.h"
 #include "platform/desktop/wallpaper_styles.h"
@@ -11,11 +13,8 @@
 namespace platform {
 namespace {
 
-// Owns one GLib allocation.
-struct GFreeGuard {
-    void* memory;
-    ~GFreeGuard() { g_free(memory); }
-};
+// A text that GLib allocated.
+using GText = std::unique_ptr<gchar, fileio::CDeleter<g_free>>;
 
 GSettingsSchema* LookUpSchema(const char* id) {
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
@@ -25,16 +24,14 @@ GSettingsSchema* LookUpSchema(const char* id) {
 std::string FileUri(const std::string& path) {
     std::error_code error;
     std::string absolute = std::filesystem::absolute(path, error).string();
-    gchar* uri = g_filename_to_uri(absolute.c_str(), nullptr, nullptr);
-    GFreeGuard guard{uri};
-    return uri ? uri : "";
+    const GText uri(g_filename_to_uri(absolute.c_str(), nullptr, nullptr));
+    return uri ? uri.get() : "";
 }
 
 // A file URI as its path; any other URI stays as it is.
 std::string PathOfUri(const std::string& uri) {
-    gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
-    GFreeGuard guard{path};
-    return path ? path : uri;
+    const GText path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
+    return path ? path.get() : uri;
 }
 
 }  // namespace
@@ -65,7 +62,7 @@ GSettingsDesktop::~GSettingsDesktop() {
 
 void GSettingsDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
     if (written_.Write(name, value)) return;
-    if (name == "Wallpaper") {
+    if (name == kWallpaperName) {
         if (value == kNoWallpaper) {
             RemovePicture();
         } else {
@@ -77,35 +74,29 @@ void GSettingsDesktop::WriteDesktopValue(const std::string& name, const std::str
 }
 
 std::string GSettingsDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
-    if (name == "Wallpaper") {
-        if (ShowsNoPicture()) return kNoWallpaper;
-        std::string picture = Get(schema_.pictureKey);
-        if (picture.empty()) return defaultValue;
-        return schema_.pictureIsUri ? PathOfUri(picture) : picture;
-    }
-    const int number = ReadDesktopInteger(name);
-    return number == -1 ? defaultValue : std::to_string(number);
+    if (name != kWallpaperName) return ReadIntegerAsString(name, defaultValue);
+    if (ShowsNoPicture()) return kNoWallpaper;
+    std::string picture = Get(schema_.pictureKey);
+    if (picture.empty()) return defaultValue;
+    return schema_.pictureIsUri ? PathOfUri(picture) : picture;
 }
 
-int GSettingsDesktop::ReadDesktopInteger(const std::string& name) {
-    const StylePair shown = PairForGnomeOptions(Get("picture-options"));
-    return written_.Read(name, shown);
-}
+int GSettingsDesktop::ReadDesktopInteger(const std::string& name) { return written_.Read(name, ShownPair()); }
 
 void GSettingsDesktop::SetDeskWallpaper(const std::string& bmpPath) {
-    if (bmpPath.empty()) {
-        RemovePicture();
-    } else {
-        SetPicture(bmpPath);
-    }
-    g_settings_sync();
-    seen_ = Current();
-    listeners_.Notify();
+    WriteDesktopValue(kWallpaperName, HandedOverWallpaper(bmpPath));
+    NotifyListeners();
 }
 
-void GSettingsDesktop::BroadcastChange() { listeners_.Notify(); }
-
-void GSettingsDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
+void GSettingsDesktop::SetComposedWallpaper(const std::string& bmpPath, const MonitorList&) {
+    const StylePair pair = written_.Pair(ShownPair());
+    SetPictureKeys(bmpPath);
+    Set("picture-options", SpanningStyle().gnomeOptions);
+    g_settings_sync();
+    composedPair_ = pair;
+    seen_ = Current();
+    NotifyListeners();
+}
 
 bool GSettingsDesktop::ScreenSaverRunning() {
     return SessionScreenSaverActive(schema_.screenSaver).value_or(false);
@@ -120,9 +111,8 @@ void GSettingsDesktop::OnChanged(_GSettings*, const char*, void* self) {
 }
 
 std::string GSettingsDesktop::Get(const char* key) const {
-    gchar* value = g_settings_get_string(settings_, key);
-    GFreeGuard guard{value};
-    return value ? value : "";
+    const GText value(g_settings_get_string(settings_, key));
+    return value ? value.get() : "";
 }
 
 void GSettingsDesktop::Set(const char* key, const std::string& value) {
@@ -131,8 +121,7 @@ void GSettingsDesktop::Set(const char* key, const std::string& value) {
     writing_ = false;
 }
 
-// The picture in the style pair last written (the one shown when none was written).
-void GSettingsDesktop::SetPicture(const std::string& path) {
+void GSettingsDesktop::SetPictureKeys(const std::string& path) {
     if (schema_.pictureIsUri) {
         const std::string uri = FileUri(path);
         Set(schema_.pictureKey, uri);
@@ -141,12 +130,24 @@ void GSettingsDesktop::SetPicture(const std::string& path) {
         std::error_code error;
         Set(schema_.pictureKey, std::filesystem::absolute(path, error).string());
     }
-    const StylePair shown = PairForGnomeOptions(Get("picture-options"));
-    const StylePair pair = written_.Pair(shown);
+}
+
+// The picture in the style pair last written (the one shown when none was written).
+void GSettingsDesktop::SetPicture(const std::string& path) {
+    const StylePair pair = written_.Pair(ShownPair());
+    SetPictureKeys(path);
     Set("picture-options", StyleForPair(pair).gnomeOptions);
+    composedPair_.reset();
+}
+
+StylePair GSettingsDesktop::ShownPair() const {
+    const std::string options = Get("picture-options");
+    if (composedPair_ && options == SpanningStyle().gnomeOptions) return *composedPair_;
+    return PairForGnomeOptions(options);
 }
 
 void GSettingsDesktop::RemovePicture() {
+    composedPair_.reset();
     if (schema_.hasNoneOption) {
         Set("picture-options", NoPictureStyle().gnomeOptions);
     } else {
@@ -170,9 +171,10 @@ void GSettingsDesktop::SettingsChanged() {
     if (now.options != seen_.options) {
         // Another program chose the style; what we wrote no longer holds.
         written_.Forget();
+        composedPair_.reset();
     }
     seen_ = std::move(now);
-    listeners_.Notify();
+    NotifyListeners();
 }
 
 }  // namespace platform

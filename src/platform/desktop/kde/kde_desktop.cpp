@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFileSystemWatcher>
+#include <QStringList>
 #include <QUrl>
 #include <filesystem>
 #include <stdexcept>
@@ -85,12 +86,11 @@ KdeDesktop::~KdeDesktop() = default;
 
 void KdeDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
     if (written_.Write(name, value)) return;
-    if (name == "Wallpaper") {
+    if (name == kWallpaperName) {
         if (value == kNoWallpaper) {
             Show({kColourPlugin, "", std::nullopt, std::nullopt}, ShowNoPictureScript());
         } else {
-            const StylePair pair{ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")};
-            const int fillMode = StyleForPair(pair).kdeFillMode;
+            const int fillMode = StyleForPair(ReadStylePair()).kdeFillMode;
             Show({kImagePlugin, FileUrl(value), fillMode, std::nullopt},
                  ShowPictureScript(FileUrl(value), fillMode));
         }
@@ -98,16 +98,13 @@ void KdeDesktop::WriteDesktopValue(const std::string& name, const std::string& v
 }
 
 std::string KdeDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
-    if (name == "Wallpaper") {
-        const std::optional<PlasmaWallpaper> shown = Shown();
-        if (!shown) return defaultValue;
-        if (shown->plugin == kColourPlugin) return kNoWallpaper;
-        // Another plugin (a slide show, a picture of the day) shows no file of ours.
-        if (shown->plugin != kImagePlugin) return "";
-        return shown->image.empty() ? defaultValue : PathOfImage(shown->image);
-    }
-    const int number = ReadDesktopInteger(name);
-    return number == -1 ? defaultValue : std::to_string(number);
+    if (name != kWallpaperName) return ReadIntegerAsString(name, defaultValue);
+    const std::optional<PlasmaWallpaper> shown = Shown();
+    if (!shown) return defaultValue;
+    if (shown->plugin == kColourPlugin) return kNoWallpaper;
+    // Another plugin (a slide show, a picture of the day) shows no file of ours.
+    if (shown->plugin != kImagePlugin) return "";
+    return shown->image.empty() ? defaultValue : PathOfImage(shown->image);
 }
 
 int KdeDesktop::ReadDesktopInteger(const std::string& name) {
@@ -120,13 +117,34 @@ int KdeDesktop::ReadDesktopInteger(const std::string& name) {
 }
 
 void KdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
-    WriteDesktopValue("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    listeners_.Notify();
+    WriteDesktopValue(kWallpaperName, HandedOverWallpaper(bmpPath));
+    NotifyListeners();
 }
 
-void KdeDesktop::BroadcastChange() { listeners_.Notify(); }
-
-void KdeDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
+void KdeDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) {
+    if (wallpapers.empty()) return;
+    const int fillMode = MonitorSizedStyle().kdeFillMode;
+    std::vector<ScreenPicture> pictures;
+    const MonitorWallpaper* primary = &wallpapers.front();
+    for (const MonitorWallpaper& wallpaper : wallpapers) {
+        pictures.push_back({wallpaper.monitor.geometry, FileUrl(wallpaper.bmpPath)});
+        if (wallpaper.monitor.primary && !primary->monitor.primary) primary = &wallpaper;
+    }
+    const std::string placed = Show({kImagePlugin, FileUrl(primary->bmpPath), fillMode, std::nullopt},
+                                    ShowScreenPicturesScript(pictures, fillMode));
+    NotifyListeners();
+    // A monitor the shell has no desktop for (not yet, or by another geometry) shows nothing of ours.
+    const QStringList placedIndexes = QString::fromStdString(placed).trimmed().split(',');
+    std::string missing;
+    for (std::size_t k = 0; k < wallpapers.size(); ++k) {
+        if (placedIndexes.contains(QString::number(k))) continue;
+        if (!missing.empty()) missing += ", ";
+        missing += wallpapers[k].monitor.name;
+    }
+    if (!missing.empty())
+        throw std::runtime_error("KDE Plasma のシェルにモニター「" + missing +
+                                 "」のデスクトップがありません");
+}
 
 imaging::Rgb KdeDesktop::DesktopColour() {
     const std::optional<PlasmaWallpaper> shown = FromFile();
@@ -142,7 +160,7 @@ std::optional<PlasmaWallpaper> KdeDesktop::FromFile() const {
 
 std::optional<PlasmaWallpaper> KdeDesktop::Shown() const { return handedOver_ ? handedOver_ : FromFile(); }
 
-void KdeDesktop::Evaluate(const std::string& script) {
+std::string KdeDesktop::Evaluate(const std::string& script) {
     QDBusMessage call = QDBusMessage::createMethodCall(kShell, QStringLiteral("/PlasmaShell"),
                                                        QStringLiteral("org.kde.PlasmaShell"),
                                                        QStringLiteral("evaluateScript"));
@@ -152,16 +170,19 @@ void KdeDesktop::Evaluate(const std::string& script) {
         throw std::runtime_error("KDE Plasma のシェルが壁紙の変更を断りました: " +
                                  reply.errorMessage().toStdString());
     }
+    return reply.arguments().isEmpty() ? std::string()
+                                       : reply.arguments().constFirst().toString().toStdString();
 }
 
-void KdeDesktop::Show(const PlasmaWallpaper& wallpaper, const std::string& script) {
-    Evaluate(script);
+std::string KdeDesktop::Show(const PlasmaWallpaper& wallpaper, const std::string& script) {
+    std::string printed = Evaluate(script);
     inFile_ = FromFile();
     if (SameShown(inFile_, wallpaper)) {
         handedOver_.reset();  // already in the file
     } else {
         handedOver_ = wallpaper;
     }
+    return printed;
 }
 
 void KdeDesktop::FileChanged() {
@@ -183,7 +204,7 @@ void KdeDesktop::FileChanged() {
         // Another program chose the style: what we wrote no longer holds.
         written_.Forget();
     }
-    listeners_.Notify();
+    NotifyListeners();
 }
 
 }  // namespace platform

@@ -6,13 +6,15 @@
 // the desktop containment of the first screen (plasma_config.h). The shell writes that file a
 // little after a change; until it does, what we handed over is what reads back. As the registry
 // does until the wallpaper call, a written style pair is held and takes effect at the hand-over.
+// Several monitors: each screen's desktop its own picture, the desktop found by its screen's
+// geometry (the shell numbers its screens its own way); Wallpaper then reads back the first
+// screen's, which is the primary monitor's.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/kde/plasma_config.h"
 #include "platform/desktop/written_style_pair.h"
@@ -33,15 +35,17 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
+    MonitorPictures SeveralMonitors() const override { return MonitorPictures::PerMonitor; }
+    void SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) override;
     imaging::Rgb DesktopColour() override;
 
 private:
     std::optional<PlasmaWallpaper> FromFile() const;
     std::optional<PlasmaWallpaper> Shown() const;
-    void Evaluate(const std::string& script);
-    void Show(const PlasmaWallpaper& wallpaper, const std::string& script);
+    // What the script printed.
+    std::string Evaluate(const std::string& script);
+    // What the script printed.
+    std::string Show(const PlasmaWallpaper& wallpaper, const std::string& script);
     void FileChanged();
 
     std::string appletsrc_;
@@ -49,7 +53,6 @@ private:
     WrittenStylePair written_;
     std::optional<PlasmaWallpaper> inFile_;      // the file's wallpaper as last seen
     std::optional<PlasmaWallpaper> handedOver_;  // ours, until the shell has written it to the file
-    DesktopListeners listeners_;
 };
 
 }  // namespace platform

@@ -33,7 +33,7 @@ std::string SettingsOrRunning(const std::string& settingsPath) {
 LxdeDesktop::LxdeDesktop(const std::string& settingsPath, const std::string& linkFolder)
     : manager_(kProgram, SettingsOrRunning(settingsPath), Read,
                linkFolder.empty() ? UserConfigHome() + "/kelvane/pictures" : linkFolder,
-               [this] { written_.clear(); }) {}
+               [this] { ChangedByOthers(); }) {}
 
 void LxdeDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
     written_[name] = value;
@@ -41,10 +41,7 @@ void LxdeDesktop::WriteDesktopValue(const std::string& name, const std::string& 
 
 std::string LxdeDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
     if (const auto found = written_.find(name); found != written_.end()) return found->second;
-    if (name != "Wallpaper") {
-        const int value = ReadDesktopInteger(name);
-        return value < 0 ? defaultValue : std::to_string(value);
-    }
+    if (name != kWallpaperName) return ReadIntegerAsString(name, defaultValue);
     const DesktopFileManager::Settings settings = manager_.Current();
     if (settings.mode == NoPictureStyle().lxdeMode) return kNoWallpaper;
     const std::string wallpaper = manager_.Resolve(settings.wallpaper);
@@ -54,14 +51,11 @@ std::string LxdeDesktop::ReadDesktopString(const std::string& name, const std::s
 int LxdeDesktop::ReadDesktopInteger(const std::string& name) {
     if (const auto found = written_.find(name); found != written_.end())
         return ParseProfileInteger(found->second).value_or(-1);
-    const StylePair pair = PairForLxdeMode(manager_.Current().mode);
-    if (name == "TileWallpaper") return pair.tileWallpaper;
-    if (name == "WallpaperStyle") return pair.wallpaperStyle;
-    return -1;
+    return StylePairValue(PairForLxdeMode(manager_.Current().mode), name);
 }
 
 void LxdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
-    const StylePair pair{ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")};
+    const StylePair pair = ReadStylePair();
     // From here on the desktop's file says what it shows, also when it refuses.
     written_.clear();
     if (bmpPath.empty()) {
@@ -80,12 +74,17 @@ void LxdeDesktop::SetDeskWallpaper(const std::string& bmpPath) {
                 return settings.wallpaper == link && settings.mode == mode;
             });
     }
-    manager_.Notify();
+    NotifyListeners();
 }
 
-void LxdeDesktop::BroadcastChange() { manager_.Notify(); }
+std::string LxdeDesktop::SeveralMonitorsReason() const {
+    return "LXDE のデスクトップ (pcmanfm) は最初のモニターの壁紙しか外から変更できません";
+}
 
-void LxdeDesktop::Subscribe(Listener listener) { manager_.Subscribe(std::move(listener)); }
+void LxdeDesktop::ChangedByOthers() {
+    written_.clear();
+    NotifyListeners();
+}
 
 imaging::Rgb LxdeDesktop::DesktopColour() { return manager_.Colour(); }
 

@@ -10,6 +10,10 @@
 // is taken away: the file keeps the last picture's name, and Wallpaper reads "(なし)". Pictures go
 // over under plain link names of ours (see picture_link.h), kept beside Kelvane's store so that
 // they still name the picture at the next login.
+//
+// With several monitors pcmanfm keeps a desktop window and a file (desktop-items-N.conf) for each,
+// but its command reaches only the first monitor's, and it reads the others' files only when it
+// starts: neither a picture per monitor nor one across them can be handed over.
 
 #include <map>
 #include <string>
@@ -30,13 +34,14 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
+    std::string SeveralMonitorsReason() const override;
     imaging::Rgb DesktopColour() override;
 
     const std::string& SettingsPath() const { return manager_.SettingsPath(); }
 
 private:
+    void ChangedByOthers();
+
     // Values written and not yet followed by a hand-over: the registry and Win.ini are one store,
     // so they read back at once; a hand-over or another program's change ends them.
     std::map<std::string, std::string> written_;

@@ -38,7 +38,7 @@ PcmanfmDesktop::PcmanfmDesktop(const std::string& settingsPath, const std::strin
     : store_(storePath),
       noPicturePath_(LinkFolder(store_) + "/no-wallpaper.bmp"),
       manager_(kProgram, SettingsOrRunning(settingsPath), Read, LinkFolder(store_),
-               [this] { writtenWallpaper_.reset(); }) {}
+               [this] { ChangedByOthers(); }) {}
 
 DesktopFileManager::Settings PcmanfmDesktop::Read(const std::string& settingsPath) {
     // Read afresh each time: QSettings would keep what it read first.
@@ -49,7 +49,7 @@ DesktopFileManager::Settings PcmanfmDesktop::Read(const std::string& settingsPat
 }
 
 void PcmanfmDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
-    if (name == "Wallpaper") {
+    if (name == kWallpaperName) {
         writtenWallpaper_ = value;
         return;
     }
@@ -57,7 +57,7 @@ void PcmanfmDesktop::WriteDesktopValue(const std::string& name, const std::strin
 }
 
 std::string PcmanfmDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
-    if (name != "Wallpaper") return store_.Read(name, defaultValue);
+    if (name != kWallpaperName) return store_.Read(name, defaultValue);
     if (writtenWallpaper_) return *writtenWallpaper_;
     const std::string wallpaper = manager_.Resolve(manager_.Current().wallpaper);
     if (wallpaper == noPicturePath_) return kNoWallpaper;
@@ -72,8 +72,8 @@ int PcmanfmDesktop::ReadDesktopInteger(const std::string& name) {
         store_.Has(kModeAtApply) ? mode != store_.Read(kModeAtApply, "") : !store_.Has(name);
     if (desktopsOwn) {
         const StylePair pair = PairForPcmanfmMode(mode);
-        if (name == "TileWallpaper") return pair.tileWallpaper;
-        if (name == "WallpaperStyle") return pair.wallpaperStyle;
+        if (name == kTileWallpaperName) return pair.tileWallpaper;
+        if (name == kWallpaperStyleName) return pair.wallpaperStyle;
     }
     return store_.ReadInteger(name);
 }
@@ -86,12 +86,16 @@ void PcmanfmDesktop::SetDeskWallpaper(const std::string& bmpPath) {
         imaging::WriteBmpFile(plain, noPicturePath_);
         Hand(noPicturePath_, StyleForPair({1, 0}).pcmanfmMode);
     } else {
-        const char* mode =
-            StyleForPair({store_.ReadInteger("TileWallpaper"), store_.ReadInteger("WallpaperStyle")})
-                .pcmanfmMode;
-        Hand(std::filesystem::absolute(bmpPath).string(), mode);
+        Hand(std::filesystem::absolute(bmpPath).string(), StyleForPair(store_.ReadStylePair()).pcmanfmMode);
     }
-    manager_.Notify();
+    NotifyListeners();
+}
+
+void PcmanfmDesktop::SetComposedWallpaper(const std::string& bmpPath, const MonitorList&) {
+    writtenWallpaper_.reset();
+    Hand(std::filesystem::absolute(bmpPath).string(),
+         StyleForPair(PairForDisplayMode(imaging::DisplayMode::Stretch)).pcmanfmMode);
+    NotifyListeners();
 }
 
 void PcmanfmDesktop::Hand(const std::string& picture, const std::string& mode) {
@@ -106,9 +110,10 @@ void PcmanfmDesktop::Hand(const std::string& picture, const std::string& mode) {
     store_.Write(kModeAtApply, manager_.Current().mode);
 }
 
-void PcmanfmDesktop::BroadcastChange() { manager_.Notify(); }
-
-void PcmanfmDesktop::Subscribe(Listener listener) { manager_.Subscribe(std::move(listener)); }
+void PcmanfmDesktop::ChangedByOthers() {
+    writtenWallpaper_.reset();
+    NotifyListeners();
+}
 
 imaging::Rgb PcmanfmDesktop::DesktopColour() { return manager_.Colour(); }
 

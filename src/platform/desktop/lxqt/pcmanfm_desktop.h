@@ -11,7 +11,9 @@
 // cannot take a picture away either; a removal shows a plain picture in the desktop's own
 // colour, which reads back as "(なし)". It keeps showing the picture of a name it has
 // shown, so each picture goes over under a fresh name of ours (see picture_link.h), kept beside
-// Kelvane's store so that it still names the picture at the next login.
+// Kelvane's store so that it still names the picture at the next login. Several monitors: its one
+// desktop window spans them all, so one picture composed for the whole arrangement, stretched over
+// that window (exactly its size), shows each monitor its own part.
 
 #include <optional>
 #include <string>
@@ -33,8 +35,8 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
+    MonitorPictures SeveralMonitors() const override { return MonitorPictures::Composed; }
+    void SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors) override;
     imaging::Rgb DesktopColour() override;
 
     const std::string& SettingsPath() const { return manager_.SettingsPath(); }
@@ -42,6 +44,7 @@ public:
 private:
     static DesktopFileManager::Settings Read(const std::string& settingsPath);
     void Hand(const std::string& picture, const std::string& mode);
+    void ChangedByOthers();
 
     OwnDesktopStore store_;
     std::string noPicturePath_;  // the plain picture a removal shows

@@ -1,5 +1,6 @@
 #include "platform/desktop/memory/memory_desktop.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/session/profile_integer.h"
@@ -19,8 +20,7 @@ std::string MemoryDesktop::ReadDesktopString(const std::string& name, const std:
 }
 
 int MemoryDesktop::ReadDesktopInteger(const std::string& name) {
-    auto found = values_.find(name);
-    int result = found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
+    const int result = StoredInteger(name);
     calls_.push_back("ReadDesktopInteger " + name + " -> " + std::to_string(result));
     return result;
 }
@@ -28,21 +28,22 @@ int MemoryDesktop::ReadDesktopInteger(const std::string& name) {
 void MemoryDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     calls_.push_back("SetDeskWallpaper " + bmpPath);
     FailIfAsked();
+    Show(bmpPath);
+    composed_.clear();
     composedMonitors_.clear();
     monitorWallpapers_.clear();
-    Show(bmpPath);
+    NotifyListeners();
 }
 
 void MemoryDesktop::SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors) {
-    std::string call = "SetComposedWallpaper " + bmpPath;
-    for (const Monitor& monitor : monitors) call += " " + monitor.name;
-    calls_.push_back(call);
-    if (severalMonitors_ != MonitorPictures::Composed)
-        DesktopService::SetComposedWallpaper(bmpPath, monitors);
+    calls_.push_back("SetComposedWallpaper " + bmpPath);
+    if (offered_ != MonitorPictures::Composed) throw DesktopUnavailable(SeveralMonitorsReason());
     FailIfAsked();
+    Show(bmpPath);
+    composed_ = bmpPath;
     composedMonitors_ = monitors;
     monitorWallpapers_.clear();
-    Show(bmpPath);
+    NotifyListeners();
 }
 
 void MemoryDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) {
@@ -50,14 +51,18 @@ void MemoryDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wa
     for (const MonitorWallpaper& wallpaper : wallpapers)
         call += " " + wallpaper.monitor.name + "=" + wallpaper.bmpPath;
     calls_.push_back(call);
-    if (severalMonitors_ != MonitorPictures::PerMonitor) DesktopService::SetMonitorWallpapers(wallpapers);
+    if (offered_ != MonitorPictures::PerMonitor) throw DesktopUnavailable(SeveralMonitorsReason());
     FailIfAsked();
+    const auto primary =
+        std::find_if(wallpapers.begin(), wallpapers.end(),
+                     [](const MonitorWallpaper& wallpaper) { return wallpaper.monitor.primary; });
+    Show(primary != wallpapers.end() ? primary->bmpPath
+         : wallpapers.empty()        ? ""
+                                     : wallpapers.front().bmpPath);
+    composed_.clear();
     composedMonitors_.clear();
     monitorWallpapers_ = wallpapers;
-    std::string primary = wallpapers.empty() ? std::string() : wallpapers.front().bmpPath;
-    for (const MonitorWallpaper& wallpaper : wallpapers)
-        if (wallpaper.monitor.primary) primary = wallpaper.bmpPath;
-    Show(primary);
+    NotifyListeners();
 }
 
 void MemoryDesktop::FailIfAsked() {
@@ -68,21 +73,14 @@ void MemoryDesktop::FailIfAsked() {
 }
 
 void MemoryDesktop::Show(const std::string& bmpPath) {
-    values_["Wallpaper"] = bmpPath.empty() ? kNoWallpaper : bmpPath;
-    auto integer = [&](const char* name) {
-        auto found = values_.find(name);
-        return found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
-    };
-    shown_ = {bmpPath, integer("TileWallpaper"), integer("WallpaperStyle")};
-    listeners_.Notify();
+    values_[kWallpaperName] = HandedOverWallpaper(bmpPath);
+    shown_ = {bmpPath, StoredInteger(kTileWallpaperName), StoredInteger(kWallpaperStyleName)};
 }
 
 void MemoryDesktop::BroadcastChange() {
     calls_.push_back("BroadcastChange");
-    listeners_.Notify();
+    DesktopService::BroadcastChange();
 }
-
-void MemoryDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
 
 bool MemoryDesktop::ScreenSaverRunning() {
     calls_.push_back(std::string("ScreenSaverRunning -> ") + (screenSaverRunning_ ? "true" : "false"));
@@ -106,6 +104,11 @@ std::vector<std::string> MemoryDesktop::ChangeCalls() const {
     return changes;
 }
 
+int MemoryDesktop::StoredInteger(const std::string& name) const {
+    auto found = values_.find(name);
+    return found == values_.end() ? -1 : ParseProfileInteger(found->second).value_or(-1);
+}
+
 std::string MemoryDesktop::StoredValue(const std::string& name) const {
     auto found = values_.find(name);
     return found == values_.end() ? "" : found->second;
@@ -117,6 +120,6 @@ void MemoryDesktop::SetStoredValue(const std::string& name, const std::string& v
 
 void MemoryDesktop::RemoveStoredValue(const std::string& name) { values_.erase(name); }
 
-void MemoryDesktop::NotifyFromOutside() { listeners_.Notify(); }
+void MemoryDesktop::NotifyFromOutside() { NotifyListeners(); }
 
 }  // namespace platform

@@ -1,12 +1,12 @@
 #pragma once
 // A desktop held in memory, for tests: it records every call in order and lets a test play
-// another program (change the stored values, emit a notice, start a screen saver).
+// another program (change the stored values, emit a notice, start a screen saver). It offers what
+// the test asks of several monitors (none by default) and keeps what it was handed.
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 
 namespace platform {
@@ -20,34 +20,37 @@ public:
         int wallpaperStyle = -1;
     };
 
+    MemoryDesktop() = default;
+    // A desktop that offers this kind of pictures for several monitors.
+    explicit MemoryDesktop(MonitorPictures offered) : offered_(offered) {}
+
     void WriteDesktopValue(const std::string& name, const std::string& value) override;
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    MonitorPictures SeveralMonitors() const override { return severalMonitors_; }
-    // Takes them as SeveralMonitors() says (refuses otherwise); the read-back and the notice as
-    // SetDeskWallpaper.
+    MonitorPictures SeveralMonitors() const override { return offered_; }
+    // Each is refused, as by the default, unless the desktop offers that kind.
     void SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors) override;
     void SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) override;
     void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
     bool ScreenSaverRunning() override;
     imaging::Rgb DesktopColour() override;
 
     // Every call so far, one line each: "WriteDesktopValue TileWallpaper=0", "BroadcastChange",
-    // "SetDeskWallpaper /p/Kelvane.bmp", "SetComposedWallpaper /p/Kelvane-all.bmp LEFT RIGHT",
-    // "SetMonitorWallpapers LEFT=/p/Kelvane-LEFT.bmp RIGHT=/p/Kelvane-RIGHT.bmp", "ReadDesktopString
-    // Wallpaper -> /p/Kelvane.bmp", "ReadDesktopInteger TileWallpaper -> 0", "ScreenSaverRunning -> false",
-    // "DesktopColour".
+    // "SetDeskWallpaper /p/Kelvane.bmp", "ReadDesktopString Wallpaper -> /p/Kelvane.bmp",
+    // "ReadDesktopInteger TileWallpaper -> 0", "ScreenSaverRunning -> false", "DesktopColour",
+    // "SetComposedWallpaper /p/Kelvane-all.bmp", "SetMonitorWallpapers DUMMY0=/p/a.bmp DUMMY1=/p/b.bmp".
     const std::vector<std::string>& Calls() const { return calls_; }
     // Only the calls that change the desktop or notify (writes, hand-overs, broadcasts).
     std::vector<std::string> ChangeCalls() const;
     void ClearCalls() { calls_.clear(); }
 
     const Shown& ShownWallpaper() const { return shown_; }
-    // What the last SetComposedWallpaper or SetMonitorWallpapers handed over (each cleared by the
-    // other and by SetDeskWallpaper).
+    // The composed picture last handed over and the monitors it was composed for; empty after any
+    // other hand-over.
+    const std::string& ComposedWallpaper() const { return composed_; }
     const MonitorList& ComposedMonitors() const { return composedMonitors_; }
+    // The pictures per monitor last handed over; empty after any other hand-over.
     const std::vector<MonitorWallpaper>& MonitorWallpapers() const { return monitorWallpapers_; }
     // The stored value, without recording a call; "" when missing.
     std::string StoredValue(const std::string& name) const;
@@ -58,22 +61,26 @@ public:
     void NotifyFromOutside();  // another program's change notice reaches every listener
     void SetScreenSaverRunning(bool running) { screenSaverRunning_ = running; }
     void SetDesktopColour(imaging::Rgb colour) { colour_ = colour; }
-    // What this desktop can do with several monitors (None until set).
-    void SetSeveralMonitors(MonitorPictures pictures) { severalMonitors_ = pictures; }
-    // The next hand-over fails with DesktopUnavailable(message), as an X error would: the desktop
-    // keeps what it shows and sends no notice.
+    // From now on offers this kind of pictures for several monitors.
+    void SetSeveralMonitors(MonitorPictures offered) { offered_ = offered; }
+    // The next hand-over (of any kind) fails with DesktopUnavailable(message), as an X error would: the
+    // desktop keeps what it shows and sends no notice.
     void FailNextHandOver(std::string message) { handOverFailure_ = std::move(message); }
 
 private:
-    void FailIfAsked();                     // the failure FailNextHandOver asked for
-    void Show(const std::string& bmpPath);  // the read-back, what is shown, the notice
+    // The stored value as an integer, without recording a call; -1 when missing or not a number.
+    int StoredInteger(const std::string& name) const;
+    void FailIfAsked();
+    // Wallpaper reads back `bmpPath` and the shown wallpaper is it, in the pair stored now.
+    void Show(const std::string& bmpPath);
+
     std::map<std::string, std::string> values_;
-    DesktopListeners listeners_;
     std::vector<std::string> calls_;
     Shown shown_;
+    MonitorPictures offered_ = MonitorPictures::None;
+    std::string composed_;
     MonitorList composedMonitors_;
     std::vector<MonitorWallpaper> monitorWallpapers_;
-    MonitorPictures severalMonitors_ = MonitorPictures::None;
     bool screenSaverRunning_ = false;
     std::string handOverFailure_;
     imaging::Rgb colour_ = kDefaultDesktopColour;

@@ -18,11 +18,6 @@ std::string UnservedDesktop::ReadDesktopString(const std::string&, const std::st
 
 int UnservedDesktop::ReadDesktopInteger(const std::string&) { return -1; }
 
-// Nothing here ever changes the wallpaper, so there is nothing to hear.
-void UnservedDesktop::Subscribe(Listener) {}
-
-imaging::Rgb UnservedDesktop::DesktopColour() { return kDefaultDesktopColour; }
-
 std::string NoDesktopReason() {
     return "このデスクトップでは壁紙を変更できません（X ディスプレイも、対応している Wayland "
            "コンポジターも見つかりません）。画像の閲覧とプレビューは使えます。";

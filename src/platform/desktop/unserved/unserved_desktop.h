@@ -18,15 +18,14 @@ public:
     const std::string& Reason() const { return reason_; }
     std::string UnservedReason() const override { return reason_; }
 
-    // Changes are refused with DesktopUnavailable(Reason()).
+    // Changes are refused with DesktopUnavailable(Reason()); nothing here ever changes the
+    // wallpaper, so a listener never hears a notice.
     void WriteDesktopValue(const std::string& name, const std::string& value) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
     void BroadcastChange() override;
     // Wallpaper reads as the default (no wallpaper known), the style pair as -1.
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
-    void Subscribe(Listener listener) override;
-    imaging::Rgb DesktopColour() override;
 
 private:
     std::string reason_;

@@ -20,6 +20,7 @@ constexpr char kMagic[] = "i3-ipc";
 constexpr std::size_t kMagicSize = sizeof(kMagic) - 1;
 constexpr std::size_t kHeaderSize = kMagicSize + 8;
 constexpr std::uint32_t kRunCommand = 0;
+constexpr std::uint32_t kGetOutputs = 3;
 constexpr std::uint32_t kGetVersion = 7;
 constexpr int kTimeoutMs = 5000;
 
@@ -100,6 +101,12 @@ void SwayIpc::RunCommand(const std::string& command) const {
     const std::optional<std::string> reply = Exchange(socketPath_, kRunCommand, command);
     if (!reply) throw DesktopUnavailable("sway（" + socketPath_ + "）に接続できません");
     CheckCommandReply(*reply);
+}
+
+std::string SwayIpc::Outputs() const {
+    const std::optional<std::string> reply = Exchange(socketPath_, kGetOutputs, "");
+    if (!reply) throw DesktopUnavailable("sway（" + socketPath_ + "）に接続できません");
+    return *reply;
 }
 
 }  // namespace platform

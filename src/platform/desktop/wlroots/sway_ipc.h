@@ -17,6 +17,9 @@ public:
     // words when it is refused or sway cannot be reached.
     void RunCommand(const std::string& command) const;
 
+    // The answer to GET_OUTPUTS (a JSON list); throws DesktopUnavailable when sway cannot be reached.
+    std::string Outputs() const;
+
 private:
     std::string socketPath_;
 };

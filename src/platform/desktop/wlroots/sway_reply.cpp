@@ -21,4 +21,20 @@ void CheckCommandReply(const std::string& reply) {
     }
 }
 
+std::vector<SwayOutput> ParseOutputs(const std::string& reply) {
+    std::vector<SwayOutput> outputs;
+    const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(reply)).array();
+    for (const QJsonValue& entry : list) {
+        const QJsonObject output = entry.toObject();
+        const QJsonObject rect = output.value(QStringLiteral("rect")).toObject();
+        const QString name = output.value(QStringLiteral("name")).toString();
+        if (!output.value(QStringLiteral("active")).toBool() || name.isEmpty()) continue;
+        outputs.push_back(
+            {name.toStdString(),
+             {{rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt()},
+              {rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt()}}});
+    }
+    return outputs;
+}
+
 }  // namespace platform

@@ -56,12 +56,21 @@ bool SwaybgProcess::Installed() {
 }
 
 void SwaybgProcess::Show(const std::string& picture, const std::string& mode, imaging::Rgb colour) {
-    // Each argument its own entry: the file name is never read by a shell or an option parser
-    // (an absolute path cannot start with '-').
-    const std::string path = std::filesystem::absolute(picture).string();
-    const std::string hex = HexColour(colour);
-    std::vector<std::string> arguments = {"swaybg", "--output", "*",       "--image", path,
-                                          "--mode", mode,       "--color", hex};
+    Show({{"*", picture}}, mode, colour);
+}
+
+void SwaybgProcess::Show(const std::vector<OutputPicture>& pictures, const std::string& mode,
+                         imaging::Rgb colour) {
+    // Each argument its own entry: no name is ever read by a shell, and a value always follows its
+    // option, so an output's name cannot pass for an option (an absolute path cannot start with '-').
+    std::vector<std::string> arguments = {"swaybg"};
+    std::string paths;
+    for (const OutputPicture& shown : pictures) {
+        const std::string path = std::filesystem::absolute(shown.picture).string();
+        arguments.insert(arguments.end(), {"--output", shown.output, "--image", path, "--mode", mode,
+                                           "--color", HexColour(colour)});
+        paths += (paths.empty() ? "" : ", ") + path;
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -85,7 +94,7 @@ void SwaybgProcess::Show(const std::string& picture, const std::string& mode, im
             if (!ended) End(pid);
             while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
             words = words.substr(words.find_last_of('\n') + 1);  // its last word says why
-            throw DesktopUnavailable("swaybg が壁紙「" + path + "」を表示できません: " + words);
+            throw DesktopUnavailable("swaybg が壁紙「" + paths + "」を表示できません: " + words);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
 
@@ -20,10 +21,18 @@ public:
     // True when swaybg is on the PATH.
     static bool Installed();
 
+    // One output's picture; output "*" is every output.
+    struct OutputPicture {
+        std::string output;
+        std::string picture;
+    };
+
     // Starts swaybg on every output with `picture` in `mode` (swaybg's own mode name) on `colour`.
     // Throws DesktopUnavailable with swaybg's own words when it gives up at once; the previous
     // process then keeps showing its picture.
     void Show(const std::string& picture, const std::string& mode, imaging::Rgb colour);
+    // The same with a picture for each named output, all in one process.
+    void Show(const std::vector<OutputPicture>& pictures, const std::string& mode, imaging::Rgb colour);
     // Ends our swaybg: the compositor shows its own background again.
     void Stop();
     // True while our swaybg runs.

@@ -4,14 +4,15 @@
 // sway itself ("output * bg", through its IPC socket $SWAYSOCK) or, on other compositors (Hyprland,
 // river, labwc, wayfire…), by a swaybg process of ours. Change notices: our own changes, and
 // changes of the store by other processes; a compositor tells nobody when another program changes
-// its background, so such a change is not seen.
+// its background, so such a change is not seen. Several monitors: each output its own picture;
+// sway's outputs are found by name, else by their place in the layout (an X client under XWayland
+// knows them by other names), a swaybg of ours takes the monitors' names as its outputs'.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/own_desktop_store.h"
 #include "platform/desktop/picture_link.h"
@@ -31,22 +32,23 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
-    imaging::Rgb DesktopColour() override;
+    MonitorPictures SeveralMonitors() const override { return MonitorPictures::PerMonitor; }
+    void SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) override;
 
     bool ThroughSway() const { return sway_.has_value(); }
     const std::string& StorePath() const { return store_.Path(); }
 
 private:
     void Show(const std::string& bmpPath);
+    void ShowOnSwayOutputs(const std::vector<MonitorWallpaper>& wallpapers, const std::string& mode);
+    // A link of ours to `picture` whose name sway takes as it is.
+    std::string PlainLinkTo(const std::string& picture);
 
     OwnDesktopStore store_;
     std::string runtimeFolder_;
     std::optional<SwayIpc> sway_;
     std::optional<SwaybgProcess> swaybg_;
     PictureLinks links_;
-    DesktopListeners listeners_;
 };
 
 }  // namespace platform

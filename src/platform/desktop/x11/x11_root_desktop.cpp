@@ -2,9 +2,12 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "imaging/codecs/bmp_part.h"
+#include "imaging/geometry/screen_fit.h"
 #include "imaging/geometry/wallpaper_layout.h"
 #include "platform/desktop/desktop_detection.h"
 #include "platform/desktop/session_screen_saver.h"
@@ -20,6 +23,22 @@
 #include <X11/extensions/scrnsaver.h>
 
 namespace platform {
+namespace {
+
+// Where the stored wallpaper is a composed picture of several monitors: its top-left corner on the
+// root, "x,y"; empty or missing for a picture laid out in the stored style.
+constexpr const char* kComposedOriginKey = "ComposedWallpaperOrigin";
+
+std::optional<imaging::Offset> ParseOrigin(const std::string& text) {
+    int x = 0;
+    int y = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d,%d%c", &x, &y, &tail) != 2) return std::nullopt;
+    return imaging::Offset{x, y};
+}
+
+}  // namespace
+
 X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string& storePath)
     : display_(OpenXDisplay(displayName)), store_(storePath) {
     if (!display_) {
@@ -38,7 +57,7 @@ X11RootDesktop::X11RootDesktop(const std::string& displayName, const std::string
     notifier_ = std::make_unique<QSocketNotifier>(XConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                      [this] { ProcessXEvents(); });
-    store_.WatchOthers([this] { listeners_.Notify(); });
+    store_.WatchOthers([this] { NotifyListeners(); });
     XFlush(display);
     ProcessQueuedXEventsLater();
 }
@@ -52,7 +71,7 @@ void X11RootDesktop::WriteDesktopValue(const std::string& name, const std::strin
 
 std::string X11RootDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
     std::string value = store_.Read(name, defaultValue);
-    if (name == "Wallpaper" && RootShowsAnotherProgramsPixmap()) value = "";
+    if (name == kWallpaperName && RootShowsAnotherProgramsPixmap()) value = "";
     ProcessQueuedXEventsLater();
     return value;
 }
@@ -62,13 +81,19 @@ int X11RootDesktop::ReadDesktopInteger(const std::string& name) { return store_.
 void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
     RefuseUnderAnotherDesktop();
     DrawOnRoot(bmpPath);
-    store_.Write("Wallpaper", bmpPath.empty() ? kNoWallpaper : bmpPath);
-    listeners_.Notify();
+    if (store_.Has(kComposedOriginKey)) store_.Write(kComposedOriginKey, "");
+    store_.Write(kWallpaperName, HandedOverWallpaper(bmpPath));
+    NotifyListeners();
 }
 
-void X11RootDesktop::BroadcastChange() { listeners_.Notify(); }
-
-void X11RootDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
+void X11RootDesktop::SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors) {
+    RefuseUnderAnotherDesktop();
+    const imaging::Offset origin = BoundingBox(monitors).origin;
+    DrawComposedOnRoot(bmpPath, origin);
+    store_.Write(kComposedOriginKey, std::to_string(origin.x) + "," + std::to_string(origin.y));
+    store_.Write(kWallpaperName, bmpPath);
+    NotifyListeners();
+}
 
 bool X11RootDesktop::ScreenSaverRunning() {
     if (auto active = SessionScreenSaverActive(ScreenSaverServices::FreedesktopThenGnome)) return *active;
@@ -84,9 +109,6 @@ bool X11RootDesktop::ScreenSaverRunning() {
     ProcessQueuedXEventsLater();
     return running;
 }
-
-// A bare X display names no desktop colour; the classic one is used.
-imaging::Rgb X11RootDesktop::DesktopColour() { return kDefaultDesktopColour; }
 
 std::optional<std::string> X11RootDesktop::CoveringDesktopProgram() const {
     return FindCoveringDesktopProgram(display_.get(), ReadMonitors(display_.get()));
@@ -105,8 +127,7 @@ void X11RootDesktop::RefuseUnderAnotherDesktop() {
 }
 
 void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
-    const imaging::DisplayMode mode =
-        DrawnDisplayMode({ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")});
+    const imaging::DisplayMode mode = DrawnDisplayMode(ReadStylePair());
     RootPixmapPublisher publisher(displayName_);
     const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
     const imaging::Rgb colour = DesktopColour();
@@ -130,29 +151,64 @@ void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
     ++ownRootChangesPending_;
 }
 
+void X11RootDesktop::DrawComposedOnRoot(const std::string& bmpPath, imaging::Offset origin) {
+    RootPixmapPublisher publisher(displayName_);
+    const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
+    imaging::Bitmap screen;
+    RunLongWork([&] {
+        // Only the part that lies on the root is read.
+        const imaging::BmpPart part = imaging::ReadBmpFilePart(bmpPath, [&](imaging::Size whole) {
+            const int left = std::max(0, -origin.x);
+            const int top = std::max(0, -origin.y);
+            const int right = std::min(whole.width, layout.screen.width - origin.x);
+            const int bottom = std::min(whole.height, layout.screen.height - origin.y);
+            return imaging::Rect{{left, top}, {std::max(0, right - left), std::max(0, bottom - top)}};
+        });
+        screen = imaging::Bitmap(layout.screen.width, layout.screen.height);
+        screen.Fill(DesktopColour());
+        imaging::DrawBitmap(screen, part.pixels, origin.x + part.shown.origin.x,
+                            origin.y + part.shown.origin.y);
+    });
+    publisher.Publish(screen, kOwnPixmapProperty);
+    drawnFor_ = layout;
+    ++ownRootChangesPending_;
+}
+
+std::optional<imaging::Offset> X11RootDesktop::StoredComposedOrigin() const {
+    return ParseOrigin(store_.Read(kComposedOriginKey, ""));
+}
+
+void X11RootDesktop::DrawStoredWallpaper(const std::string& wallpaper) {
+    const bool none = wallpaper.empty() || wallpaper == kNoWallpaper;
+    const std::optional<imaging::Offset> composedAt = StoredComposedOrigin();
+    if (!none && composedAt) {
+        DrawComposedOnRoot(wallpaper, *composedAt);
+    } else {
+        DrawOnRoot(none ? "" : wallpaper);
+    }
+}
+
 void X11RootDesktop::LayOutAgainForNewMonitors() {
     if (RootShowsAnotherProgramsPixmap() || !ReadRootPixmapProperty(display_.get(), kOwnPixmapProperty))
         return;
     RootPixmapPublisher probe(displayName_);
     if (Layout{probe.ScreenSize(), probe.Monitors()} == drawnFor_) return;
-    const std::string wallpaper = store_.Read("Wallpaper", "");
-    const bool none = wallpaper.empty() || wallpaper == kNoWallpaper;
     try {
-        DrawOnRoot(none ? "" : wallpaper);
+        DrawStoredWallpaper(store_.Read(kWallpaperName, ""));
     } catch (const std::exception&) {
         // The picture is gone or unreadable now; the root keeps what it shows.
     }
 }
 
 void X11RootDesktop::RedrawAtSessionStart() {
-    const std::string wallpaper = store_.Read("Wallpaper", "");
+    const std::string wallpaper = store_.Read(kWallpaperName, "");
     if (wallpaper.empty() || wallpaper == kNoWallpaper || !std::filesystem::is_regular_file(wallpaper))
         return;
     std::optional<unsigned long> shown = ReadRootPixmapProperty(display_.get(), kRootPixmapProperty);
     if (shown && PixmapExists(display_.get(), *shown)) return;  // the session has its wallpaper
     if (CoveringDesktopProgram()) return;                       // it would not show
     try {
-        DrawOnRoot(wallpaper);
+        DrawStoredWallpaper(wallpaper);
     } catch (const std::exception&) {
         // A picture that cannot be shown leaves the bare root, as a desktop does at login.
     }
@@ -191,7 +247,7 @@ void X11RootDesktop::ProcessXEvents() {
     }
     // The wallpaper stays the same; only where it lies changes, so no notice goes out.
     if (monitorsChanged && !changed) LayOutAgainForNewMonitors();
-    if (changed) listeners_.Notify();
+    if (changed) NotifyListeners();
 }
 
 void X11RootDesktop::ProcessQueuedXEventsLater() {

@@ -4,8 +4,12 @@
 // $XDG_CONFIG_HOME/kelvane/desktop.ini, section Desktop, shared by every program of the user.
 //
 // The picture is laid out on each RandR monitor; when monitors are added, removed or resized, the
-// wallpaper shown is laid out again. Where a desktop program's own window covers the root, nothing
-// drawn on the root would show: every change then fails with a message naming that program.
+// wallpaper shown is laid out again. With several monitors it also takes one composed picture of
+// the whole arrangement (Composed): drawn as it is with its top-left corner at the monitors'
+// bounding box, the desktop colour elsewhere, and drawn as it is again after a change of the
+// monitors (the program composes a new one for the new arrangement). Where a desktop program's own window
+// covers the root, nothing drawn on the root would show: every change then fails with a message naming that
+// program.
 //
 // Change notices: a change of that file by anyone (file-system watch) and every change of the
 // root's _XROOTPMAP_ID. The pixmap it published is recorded in a root property of its own; while
@@ -19,7 +23,6 @@
 #include <vector>
 
 #include "imaging/geometry/screen_geometry.h"
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/own_desktop_store.h"
 #include "platform/desktop/x11/x_display.h"
@@ -39,10 +42,9 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
+    MonitorPictures SeveralMonitors() const override { return MonitorPictures::Composed; }
+    void SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors) override;
     bool ScreenSaverRunning() override;
-    imaging::Rgb DesktopColour() override;
 
     const std::string& StorePath() const { return store_.Path(); }
     // The program whose desktop window covers the root now (see desktop_window.h); nothing when
@@ -55,6 +57,10 @@ public:
 private:
     void RefuseUnderAnotherDesktop();
     void DrawOnRoot(const std::string& bmpPath);
+    void DrawComposedOnRoot(const std::string& bmpPath, imaging::Offset origin);
+    // Draws the stored wallpaper again: composed as it is, any other laid out in the stored style.
+    void DrawStoredWallpaper(const std::string& wallpaper);
+    std::optional<imaging::Offset> StoredComposedOrigin() const;
     void LayOutAgainForNewMonitors();
     void RedrawAtSessionStart();
     bool RootShowsAnotherProgramsPixmap();
@@ -73,7 +79,6 @@ private:
     Layout drawnFor_;  // the screen and monitors our last drawing was laid out for
     OwnDesktopStore store_;
     int ownRootChangesPending_ = 0;  // notices of _XROOTPMAP_ID that our own drawing will cause
-    DesktopListeners listeners_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

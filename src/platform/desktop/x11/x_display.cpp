@@ -15,9 +15,7 @@ int CountError(Display*, XErrorEvent*) {
 
 }  // namespace
 
-void XDisplayCloser::operator()(_XDisplay* display) const {
-    if (display) XCloseDisplay(display);
-}
+void CloseXDisplay(_XDisplay* display) { XCloseDisplay(display); }
 
 XDisplayPtr OpenXDisplay(const std::string& name) {
     return XDisplayPtr(XOpenDisplay(name.empty() ? nullptr : name.c_str()));

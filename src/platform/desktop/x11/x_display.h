@@ -4,14 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "fileio/c_deleter.h"
+
 struct _XDisplay;
 
 namespace platform {
 
-struct XDisplayCloser {
-    void operator()(_XDisplay* display) const;
-};
-using XDisplayPtr = std::unique_ptr<_XDisplay, XDisplayCloser>;
+// XCloseDisplay, with Xlib kept out of this header.
+void CloseXDisplay(_XDisplay* display);
+using XDisplayPtr = std::unique_ptr<_XDisplay, fileio::CDeleter<CloseXDisplay>>;
 
 // A connection of our own to the X server `name` ("" means $DISPLAY); empty when it cannot be opened.
 XDisplayPtr OpenXDisplay(const std::string& name);

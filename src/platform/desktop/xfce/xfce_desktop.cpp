@@ -49,6 +49,11 @@ QString MonitorOf(const QString& workspace) {
     return workspace.mid(start, workspace.lastIndexOf('/') - start);
 }
 
+// A monitor's name becomes one part of a property path: it may not be empty or hold a '/'.
+bool FitsPropertyPath(const QString& monitor) {
+    return !monitor.isEmpty() && !monitor.contains('/') && monitor.trimmed() == monitor;
+}
+
 // Only what Kelvane shows: the picture and the style of each workspace.
 QVariantMap Shown(const QVariantMap& backdrops) {
     QVariantMap shown;
@@ -88,6 +93,9 @@ XfceDesktop::XfceDesktop(QStringList monitors) : monitors_(std::move(monitors)) 
     }
     if (monitors_.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         for (const QScreen* screen : QGuiApplication::screens()) monitors_.push_back(screen->name());
+        if (const QScreen* primary = QGuiApplication::primaryScreen();
+            primary && monitors_.contains(primary->name()))
+            monitors_.move(monitors_.indexOf(primary->name()), 0);
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.connect(kService, kPath, kInterface, QStringLiteral("PropertyChanged"), this,
@@ -101,7 +109,7 @@ XfceDesktop::~XfceDesktop() = default;
 
 void XfceDesktop::WriteDesktopValue(const std::string& name, const std::string& value) {
     if (written_.Write(name, value)) return;
-    if (name == "Wallpaper") {
+    if (name == kWallpaperName) {
         if (value == kNoWallpaper) {
             ShowNoPicture();
         } else {
@@ -112,17 +120,14 @@ void XfceDesktop::WriteDesktopValue(const std::string& name, const std::string& 
 }
 
 std::string XfceDesktop::ReadDesktopString(const std::string& name, const std::string& defaultValue) {
-    if (name == "Wallpaper") {
-        const QVariantMap backdrops = Backdrops();
-        const QString workspace = ShownWorkspace(backdrops);
-        if (workspace.isEmpty()) return defaultValue;
-        const QVariant style = backdrops.value(workspace + kStyle);
-        if (style.isValid() && style.toInt() == NoPictureStyle().xfceImageStyle) return kNoWallpaper;
-        const std::string image = backdrops.value(workspace + kImage).toString().toStdString();
-        return image.empty() ? defaultValue : image;
-    }
-    const int number = ReadDesktopInteger(name);
-    return number == -1 ? defaultValue : std::to_string(number);
+    if (name != kWallpaperName) return ReadIntegerAsString(name, defaultValue);
+    const QVariantMap backdrops = Backdrops();
+    const QString workspace = ShownWorkspace(backdrops);
+    if (workspace.isEmpty()) return defaultValue;
+    const QVariant style = backdrops.value(workspace + kStyle);
+    if (style.isValid() && style.toInt() == NoPictureStyle().xfceImageStyle) return kNoWallpaper;
+    const std::string image = backdrops.value(workspace + kImage).toString().toStdString();
+    return image.empty() ? defaultValue : image;
 }
 
 int XfceDesktop::ReadDesktopInteger(const std::string& name) {
@@ -133,18 +138,42 @@ int XfceDesktop::ReadDesktopInteger(const std::string& name) {
 }
 
 void XfceDesktop::SetDeskWallpaper(const std::string& bmpPath) {
-    if (bmpPath.empty()) {
-        ShowNoPicture();
-    } else {
-        ShowPicture(bmpPath);
-    }
-    seen_ = Shown(Backdrops());
-    listeners_.Notify();
+    WriteDesktopValue(kWallpaperName, HandedOverWallpaper(bmpPath));
+    NotifyListeners();
 }
 
-void XfceDesktop::BroadcastChange() { listeners_.Notify(); }
-
-void XfceDesktop::Subscribe(Listener listener) { listeners_.Add(std::move(listener)); }
+void XfceDesktop::SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) {
+    if (wallpapers.empty()) return;
+    for (const MonitorWallpaper& wallpaper : wallpapers) {
+        if (!FitsPropertyPath(QString::fromStdString(wallpaper.monitor.name)))
+            throw std::runtime_error("XFCE の設定にモニター「" + wallpaper.monitor.name +
+                                     "」の名前は使えません");
+    }
+    const QVariantMap backdrops = Backdrops();
+    const int imageStyle = MonitorSizedStyle().xfceImageStyle;
+    QString primary;
+    for (const MonitorWallpaper& wallpaper : wallpapers) {
+        const QString monitor = QString::fromStdString(wallpaper.monitor.name);
+        if (wallpaper.monitor.primary || primary.isEmpty()) primary = monitor;
+        // Every workspace the monitor has (xfdesktop may keep one per workspace), else workspace 0.
+        QStringList workspaces;
+        for (auto it = backdrops.begin(); it != backdrops.end(); ++it) {
+            const QString workspace = Workspace(it.key());
+            if (!workspace.isEmpty() && MonitorOf(workspace) == monitor && !workspaces.contains(workspace))
+                workspaces.push_back(workspace);
+        }
+        if (workspaces.isEmpty())
+            workspaces.push_back(QStringLiteral("/backdrop/screen0/monitor%1/workspace0").arg(monitor));
+        for (const QString& workspace : workspaces) {
+            SetProperty(workspace + kImage, QString::fromStdString(wallpaper.bmpPath));
+            SetProperty(workspace + kStyle, imageStyle);
+        }
+    }
+    monitors_.removeAll(primary);
+    monitors_.prepend(primary);
+    seen_ = Shown(Backdrops());
+    NotifyListeners();
+}
 
 imaging::Rgb XfceDesktop::DesktopColour() {
     const QVariantMap backdrops = Backdrops();
@@ -186,14 +215,20 @@ QStringList XfceDesktop::TargetWorkspaces() const {
 }
 
 QString XfceDesktop::ShownWorkspace(const QVariantMap& backdrops) const {
-    QString first;
-    for (auto it = backdrops.begin(); it != backdrops.end(); ++it) {  // in key order
+    // The first connected monitor's first workspace in key order, else the first workspace at all.
+    QString shown;
+    qsizetype shownRank = monitors_.size();
+    for (auto it = backdrops.begin(); it != backdrops.end(); ++it) {
         const QString workspace = Workspace(it.key());
         if (workspace.isEmpty()) continue;
-        if (monitors_.contains(MonitorOf(workspace))) return workspace;
-        if (first.isEmpty()) first = workspace;
+        qsizetype rank = monitors_.indexOf(MonitorOf(workspace));
+        if (rank < 0) rank = monitors_.size();
+        if (shown.isEmpty() || rank < shownRank) {
+            shown = workspace;
+            shownRank = rank;
+        }
     }
-    return first;
+    return shown;
 }
 
 void XfceDesktop::SetProperty(const QString& property, const QVariant& value) {
@@ -207,8 +242,7 @@ void XfceDesktop::SetProperty(const QString& property, const QVariant& value) {
 
 // The picture in the style pair last written (the one shown when none was written).
 void XfceDesktop::ShowPicture(const std::string& path) {
-    const StylePair pair{ReadDesktopInteger("TileWallpaper"), ReadDesktopInteger("WallpaperStyle")};
-    const int imageStyle = StyleForPair(pair).xfceImageStyle;
+    const int imageStyle = StyleForPair(ReadStylePair()).xfceImageStyle;
     const QStringList workspaces = TargetWorkspaces();
     if (workspaces.isEmpty())
         throw std::runtime_error("XFCE の壁紙を設定できません: 接続されたモニターが見つかりません");
@@ -232,7 +266,7 @@ void XfceDesktop::Changed() {
         written_.Forget();
     }
     seen_ = std::move(now);
-    listeners_.Notify();
+    NotifyListeners();
 }
 
 }  // namespace platform

@@ -4,7 +4,10 @@
 // every /backdrop/screen*/monitor*/workspace* that exists, and creates them for the connected
 // monitors when none exist yet. Wallpaper reads back the first of them; "(なし)" is image-style 0.
 // As the registry does until the wallpaper call, a written style pair is held and takes effect
-// when a picture is handed over. Change notices: xfconf's PropertyChanged and PropertyRemoved.
+// when a picture is handed over. Several monitors: each monitor its own picture, in the workspaces
+// of /backdrop/screen*/monitor<OUTPUT>/ (OUTPUT the RandR output name, which is Qt's screen name
+// on X); Wallpaper then reads back the primary monitor's. Change notices: xfconf's
+// PropertyChanged and PropertyRemoved.
 
 #include <QObject>
 #include <QString>
@@ -13,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop_listeners.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/written_style_pair.h"
 
@@ -32,8 +34,8 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
-    void BroadcastChange() override;
-    void Subscribe(Listener listener) override;
+    MonitorPictures SeveralMonitors() const override { return MonitorPictures::PerMonitor; }
+    void SetMonitorWallpapers(const std::vector<MonitorWallpaper>& wallpapers) override;
     imaging::Rgb DesktopColour() override;
 
 private slots:
@@ -52,10 +54,9 @@ private:
     void ShowNoPicture();
     void Changed();
 
-    QStringList monitors_;
+    QStringList monitors_;  // the primary monitor first: its workspace is the one read back
     WrittenStylePair written_;
     QVariantMap seen_;  // the backdrop properties as last seen, to tell our echoes from others' changes
-    DesktopListeners listeners_;
 };
 
 }  // namespace platform

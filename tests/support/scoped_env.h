@@ -1,10 +1,13 @@
 #pragma once
-// Sets (or, with nullptr, removes) an environment variable for one scope and puts the old value back.
+// Sets (or, with nullptr, removes) an environment variable for one scope and puts the old value
+// (or its absence) back at the end.
+//
+//   const testsupport::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
 #include <cstdlib>
 #include <string>
 
-namespace platformtest {
+namespace testsupport {
 
 class ScopedEnv {
 public:
@@ -14,14 +17,14 @@ public:
         if (old) old_ = old;
         value ? ::setenv(name, value, 1) : ::unsetenv(name);
     }
-    ~ScopedEnv() { hadOld_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+    ~ScopedEnv() { hadOld_ ? ::setenv(name_.c_str(), old_.c_str(), 1) : ::unsetenv(name_.c_str()); }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    const char* name_;
+    std::string name_;
     std::string old_;
     bool hadOld_ = false;
 };
 
-}  // namespace platformtest
+}  // namespace testsupport
