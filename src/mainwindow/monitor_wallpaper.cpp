@@ -99,42 +99,56 @@ std::optional<bool> TWallPaperForm::PortraitPicture(const std::string& path) {
         known->second.modified == stamp->modified)
         return known->second.portrait;
 
-    std::optional<imaging::Size> size;
-    if (const auto decoded = Prefetcher().Decoded(path, *stamp)) {
-        size = SizeOf(*decoded);
-    } else {
-        platform::RunLongWork([&] {
-            try {
-                size = SizeOf(imaging::LoadPicture(path));
-            } catch (const std::exception&) {
-                // A picture that cannot be read fits no monitor better than another.
-            }
-        });
-    }
+    // The header alone says the size the picture is shown in (turned as its EXIF says).
     std::optional<bool> portrait;
-    if (size) portrait = size->height > size->width;
+    try {
+        const imaging::Size size = imaging::ReadPictureSize(path);
+        portrait = size.height > size.width;
+    } catch (const std::exception&) {
+        // A picture that cannot be read fits no monitor better than another.
+    }
     // A folder of many thousands is looked at once: the answers stay within bounds.
     if (portraitPictures_.size() >= 100000) portraitPictures_.clear();
     portraitPictures_[path] = {stamp->size, stamp->modified, portrait};
     return portrait;
 }
 
-TWallPaperForm::MonitorScreens TWallPaperForm::RenderMonitorScreens(
-    const std::vector<std::string>& pictures, const platform::MonitorList& monitors,
-    const imaging::RenderSettings& settings, imaging::Rgb desktopColour,
-    const std::function<void(const MonitorScreens&)>& then) {
-    // Each picture once, the one the worker keeps decoded taken as it is.
+namespace {
+
+bool OnePicture(const std::vector<std::string>& pictures) {
+    return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& p) { return p == pictures.front(); });
+}
+
+// What each monitor shows in the arrangement, its picture decoded whole (`decoded`, per monitor).
+std::vector<imaging::Bitmap> Screens(Arrangement arrangement, const std::vector<const imaging::Bitmap*>& decoded,
+                                     const imaging::RenderSettings& settings,
+                                     const platform::MonitorList& monitors, imaging::Rgb desktopColour) {
+    std::vector<imaging::Size> sizes;
+    for (const platform::Monitor& monitor : monitors) sizes.push_back(monitor.geometry.size);
+    if (arrangement == Arrangement::Spanned)
+        return imaging::SpannedScreens(*decoded.front(), settings, RectsOf(monitors), desktopColour);
+    if (std::all_of(decoded.begin(), decoded.end(), [&](const imaging::Bitmap* d) { return d == decoded.front(); }))
+        return imaging::SamePictureScreens(*decoded.front(), settings, sizes, desktopColour);
+    std::vector<imaging::Bitmap> screens;
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+        screens.push_back(imaging::MonitorScreen(*decoded[i], settings, sizes[i], desktopColour));
+    return screens;
+}
+
+}  // namespace
+
+void TWallPaperForm::WithMonitorPictures(const std::vector<std::string>& pictures,
+                                         const imaging::RenderSettings& settings, const MonitorPicturesWork& work) {
     struct Picture {
         std::string path;
         std::optional<FileStamp> stamp;
         std::shared_ptr<const imaging::Bitmap> decoded;
-        bool kept = false;
+        bool kept = false;  // by the worker already
     };
     std::vector<Picture> distinct;
     std::vector<std::size_t> pictureOf;  // per monitor, its index in `distinct`
     for (const std::string& path : pictures) {
-        auto found =
-            std::find_if(distinct.begin(), distinct.end(), [&](const Picture& p) { return p.path == path; });
+        auto found = std::find_if(distinct.begin(), distinct.end(), [&](const Picture& p) { return p.path == path; });
         if (found == distinct.end()) {
             Picture picture{path, StampOf(path), nullptr, false};
             if (picture.stamp) picture.decoded = Prefetcher().Decoded(path, *picture.stamp);
@@ -144,57 +158,72 @@ TWallPaperForm::MonitorScreens TWallPaperForm::RenderMonitorScreens(
         }
         pictureOf.push_back(static_cast<std::size_t>(found - distinct.begin()));
     }
-    const Arrangement arrangement = CurrentArrangement();
-    MonitorScreens made;
     RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
-        for (Picture& picture : distinct)
+        const auto decode = [&](std::size_t index) -> const imaging::Bitmap& {
+            Picture& picture = distinct.at(index);
             if (!picture.decoded)
                 picture.decoded = std::make_shared<const imaging::Bitmap>(imaging::LoadPicture(picture.path));
-        std::vector<imaging::Size> sizes;
-        for (const platform::Monitor& monitor : monitors) sizes.push_back(monitor.geometry.size);
-        const Picture& first = distinct.front();
-        if (arrangement == Arrangement::Spanned) {
-            made.screens =
-                imaging::SpannedScreens(*first.decoded, first.path, away, RectsOf(monitors), desktopColour);
-        } else if (distinct.size() == 1) {
-            made.screens =
-                imaging::SamePictureScreens(*first.decoded, first.path, away, sizes, desktopColour);
-        } else {
-            for (std::size_t i = 0; i < monitors.size(); ++i) {
-                const Picture& picture = distinct[pictureOf[i]];
-                made.screens.push_back(
-                    imaging::MonitorScreen(*picture.decoded, picture.path, away, sizes[i], desktopColour));
-            }
-        }
-        for (const std::size_t index : pictureOf)
-            made.pictureSizes.push_back(SizeOf(*distinct[index].decoded));
-        if (then) then(made);
+            return *picture.decoded;
+        };
+        work(pictureOf, decode, away);
     });
     // The pictures decoded here are kept like the worker's, for the next preview or apply.
     for (const Picture& picture : distinct) {
+        if (picture.kept || !picture.stamp || !picture.decoded) continue;
         const imaging::Bitmap& bitmap = *picture.decoded;
-        if (!picture.kept && picture.stamp &&
-            std::int64_t{bitmap.Width()} * bitmap.Height() <= PreviewPrefetcher::kMaxDecodedPixels)
+        if (std::int64_t{bitmap.Width()} * bitmap.Height() <= PreviewPrefetcher::kMaxDecodedPixels)
             Prefetcher().KeepDecoded(picture.path, *picture.stamp, picture.decoded);
     }
-    return made;
+}
+
+imaging::Bitmap TWallPaperForm::RenderArrangementPreview(const std::vector<std::string>& pictures,
+                                                         const platform::MonitorList& monitors,
+                                                         const imaging::RenderSettings& settings,
+                                                         imaging::Rgb desktopColour,
+                                                         std::vector<imaging::Size>& pictureSizes) {
+    const Arrangement arrangement = CurrentArrangement();
+    imaging::Bitmap image;
+    WithMonitorPictures(pictures, settings, [&](const std::vector<std::size_t>& pictureOf, const Decode& decode,
+                                                const imaging::RenderSettings& away) {
+        std::vector<const imaging::Bitmap*> decoded;
+        for (const std::size_t index : pictureOf) decoded.push_back(&decode(index));
+        for (const imaging::Bitmap* picture : decoded) pictureSizes.push_back(SizeOf(*picture));
+        image = imaging::ArrangementPreview(RectsOf(monitors),
+                                            Screens(arrangement, decoded, away, monitors, desktopColour), desktopColour);
+    });
+    return image;
 }
 
 std::string TWallPaperForm::WriteMonitorWallpapers(const platform::MonitorList& monitors,
                                                    const imaging::RenderSettings& settings,
                                                    const std::vector<std::string>& pictures) {
+    const Arrangement arrangement = CurrentArrangement();
     const bool composed = env_.desktop.SeveralMonitors() == platform::MonitorPictures::Composed;
     const imaging::Rgb desktopColour = env_.desktop.DesktopColour();
     const std::string composedFile = env_.paths.ComposedWallpaper();
     const std::vector<std::string> files = env_.paths.MonitorWallpapers(NamesOf(monitors));
-    RenderMonitorScreens(pictures, monitors, settings, desktopColour, [&](const MonitorScreens& made) {
+    const std::vector<imaging::Rect> rects = RectsOf(monitors);
+    WithMonitorPictures(pictures, settings, [&](const std::vector<std::size_t>& pictureOf, const Decode& decode,
+                                                const imaging::RenderSettings& away) {
+        std::vector<const imaging::Bitmap*> decoded;
+        for (const std::size_t index : pictureOf) decoded.push_back(&decode(index));
         if (composed) {
-            // What lies on no monitor is never seen: the desktop colour, as around a centred picture.
-            imaging::WriteBmpFile(imaging::ComposeScreens(RectsOf(monitors), made.screens, desktopColour),
-                                  composedFile);
+            // One picture drawn straight into place where there is one; what lies on no monitor is
+            // never seen: the desktop colour, as around a centred picture.
+            imaging::Bitmap whole;
+            if (arrangement == Arrangement::Spanned) {
+                whole = imaging::SpannedComposed(*decoded.front(), away, rects, desktopColour, desktopColour);
+            } else if (OnePicture(pictures)) {
+                whole = imaging::SamePictureComposed(*decoded.front(), away, rects, desktopColour, desktopColour);
+            } else {
+                whole = imaging::ComposeScreens(rects, Screens(arrangement, decoded, away, monitors, desktopColour),
+                                                desktopColour);
+            }
+            imaging::WriteBmpFile(whole, composedFile);
             return;
         }
-        for (std::size_t i = 0; i < files.size(); ++i) imaging::WriteBmpFile(made.screens[i], files[i]);
+        const std::vector<imaging::Bitmap> screens = Screens(arrangement, decoded, away, monitors, desktopColour);
+        for (std::size_t i = 0; i < files.size(); ++i) imaging::WriteBmpFile(screens[i], files[i]);
     });
     return composed ? composedFile : files.front();
 }

@@ -9,7 +9,6 @@
 #include "components/file_list_box_ex.h"
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/geometry/screen_fit.h"
-#include "imaging/render/arrangement.h"
 #include "imaging/render/render.h"
 #include "mainwindow/open_picture_dialog.h"
 #include "mainwindow/path_parts.h"
@@ -187,18 +186,13 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
 void TWallPaperForm::ShowArrangementPreview(const std::string& path, const platform::MonitorList& monitors,
                                             const imaging::RenderSettings& settings,
                                             imaging::Rgb desktopColour) {
-    std::vector<imaging::Rect> rects;
-    for (const platform::Monitor& monitor : monitors) rects.push_back(monitor.geometry);
-    imaging::Bitmap image;
-    const MonitorScreens made =
-        RenderMonitorScreens(MonitorPictures(path, monitors), monitors, settings, desktopColour,
-                             [&](const MonitorScreens& screens) {
-                                 image = imaging::ArrangementPreview(rects, screens.screens, desktopColour);
-                             });
+    std::vector<imaging::Size> pictureSizes;
+    const imaging::Bitmap image =
+        RenderArrangementPreview(MonitorPictures(path, monitors), monitors, settings, desktopColour, pictureSizes);
     const std::string selected = SelectedMonitor();
     std::size_t shown = 0;
     while (shown + 1 < monitors.size() && monitors[shown].name != selected) ++shown;
-    const imaging::Size picture = made.pictureSizes.at(shown);
+    const imaging::Size picture = pictureSizes.at(shown);
     LbFileSource->setText(tr("%1: サイズ %2 × %3")
                               .arg(QString::fromStdString(monitors[shown].name))
                               .arg(picture.width)
