@@ -15,7 +15,6 @@
 #include "mainwindow/preview_prefetch.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop/desktop_service.h"
-#include "platform/session/long_work.h"
 
 namespace mainwindow {
 
