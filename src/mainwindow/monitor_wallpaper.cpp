@@ -115,18 +115,21 @@ std::optional<bool> TWallPaperForm::PortraitPicture(const std::string& path) {
 namespace {
 
 bool OnePicture(const std::vector<std::string>& pictures) {
-    return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& p) { return p == pictures.front(); });
+    return std::all_of(pictures.begin(), pictures.end(),
+                       [&](const std::string& p) { return p == pictures.front(); });
 }
 
 // What each monitor shows in the arrangement, its picture decoded whole (`decoded`, per monitor).
-std::vector<imaging::Bitmap> Screens(Arrangement arrangement, const std::vector<const imaging::Bitmap*>& decoded,
+std::vector<imaging::Bitmap> Screens(Arrangement arrangement,
+                                     const std::vector<const imaging::Bitmap*>& decoded,
                                      const imaging::RenderSettings& settings,
                                      const platform::MonitorList& monitors, imaging::Rgb desktopColour) {
     std::vector<imaging::Size> sizes;
     for (const platform::Monitor& monitor : monitors) sizes.push_back(monitor.geometry.size);
     if (arrangement == Arrangement::Spanned)
         return imaging::SpannedScreens(*decoded.front(), settings, RectsOf(monitors), desktopColour);
-    if (std::all_of(decoded.begin(), decoded.end(), [&](const imaging::Bitmap* d) { return d == decoded.front(); }))
+    if (std::all_of(decoded.begin(), decoded.end(),
+                    [&](const imaging::Bitmap* d) { return d == decoded.front(); }))
         return imaging::SamePictureScreens(*decoded.front(), settings, sizes, desktopColour);
     std::vector<imaging::Bitmap> screens;
     for (std::size_t i = 0; i < monitors.size(); ++i)
@@ -137,7 +140,8 @@ std::vector<imaging::Bitmap> Screens(Arrangement arrangement, const std::vector<
 }  // namespace
 
 void TWallPaperForm::WithMonitorPictures(const std::vector<std::string>& pictures,
-                                         const imaging::RenderSettings& settings, const MonitorPicturesWork& work) {
+                                         const imaging::RenderSettings& settings,
+                                         const MonitorPicturesWork& work) {
     struct Picture {
         std::string path;
         std::optional<FileStamp> stamp;
@@ -147,7 +151,8 @@ void TWallPaperForm::WithMonitorPictures(const std::vector<std::string>& picture
     std::vector<Picture> distinct;
     std::vector<std::size_t> pictureOf;  // per monitor, its index in `distinct`
     for (const std::string& path : pictures) {
-        auto found = std::find_if(distinct.begin(), distinct.end(), [&](const Picture& p) { return p.path == path; });
+        auto found =
+            std::find_if(distinct.begin(), distinct.end(), [&](const Picture& p) { return p.path == path; });
         if (found == distinct.end()) {
             Picture picture{path, StampOf(path), nullptr, false};
             if (picture.stamp) picture.decoded = Prefetcher().Decoded(path, *picture.stamp);
@@ -182,14 +187,17 @@ imaging::Bitmap TWallPaperForm::RenderArrangementPreview(const std::vector<std::
                                                          std::vector<imaging::Size>& pictureSizes) {
     const Arrangement arrangement = CurrentArrangement();
     imaging::Bitmap image;
-    WithMonitorPictures(pictures, settings, [&](const std::vector<std::size_t>& pictureOf, const Decode& decode,
-                                                const imaging::RenderSettings& away) {
-        std::vector<const imaging::Bitmap*> decoded;
-        for (const std::size_t index : pictureOf) decoded.push_back(&decode(index));
-        for (const imaging::Bitmap* picture : decoded) pictureSizes.push_back(SizeOf(*picture));
-        image = imaging::ArrangementPreview(RectsOf(monitors),
-                                            Screens(arrangement, decoded, away, monitors, desktopColour), desktopColour);
-    });
+    WithMonitorPictures(pictures, settings,
+                        [&](const std::vector<std::size_t>& pictureOf, const Decode& decode,
+                            const imaging::RenderSettings& away) {
+                            std::vector<const imaging::Bitmap*> decoded;
+                            for (const std::size_t index : pictureOf) decoded.push_back(&decode(index));
+                            for (const imaging::Bitmap* picture : decoded)
+                                pictureSizes.push_back(SizeOf(*picture));
+                            image = imaging::ArrangementPreview(
+                                RectsOf(monitors),
+                                Screens(arrangement, decoded, away, monitors, desktopColour), desktopColour);
+                        });
     return image;
 }
 
@@ -202,28 +210,33 @@ std::string TWallPaperForm::WriteMonitorWallpapers(const platform::MonitorList& 
     const std::string composedFile = env_.paths.ComposedWallpaper();
     const std::vector<std::string> files = env_.paths.MonitorWallpapers(NamesOf(monitors));
     const std::vector<imaging::Rect> rects = RectsOf(monitors);
-    WithMonitorPictures(pictures, settings, [&](const std::vector<std::size_t>& pictureOf, const Decode& decode,
-                                                const imaging::RenderSettings& away) {
-        std::vector<const imaging::Bitmap*> decoded;
-        for (const std::size_t index : pictureOf) decoded.push_back(&decode(index));
-        if (composed) {
-            // One picture drawn straight into place where there is one; what lies on no monitor is
-            // never seen: the desktop colour, as around a centred picture.
-            imaging::Bitmap whole;
-            if (arrangement == Arrangement::Spanned) {
-                whole = imaging::SpannedComposed(*decoded.front(), away, rects, desktopColour, desktopColour);
-            } else if (OnePicture(pictures)) {
-                whole = imaging::SamePictureComposed(*decoded.front(), away, rects, desktopColour, desktopColour);
-            } else {
-                whole = imaging::ComposeScreens(rects, Screens(arrangement, decoded, away, monitors, desktopColour),
-                                                desktopColour);
+    WithMonitorPictures(
+        pictures, settings,
+        [&](const std::vector<std::size_t>& pictureOf, const Decode& decode,
+            const imaging::RenderSettings& away) {
+            std::vector<const imaging::Bitmap*> decoded;
+            for (const std::size_t index : pictureOf) decoded.push_back(&decode(index));
+            if (composed) {
+                // One picture drawn straight into place where there is one; what lies on no monitor is
+                // never seen: the desktop colour, as around a centred picture.
+                imaging::Bitmap whole;
+                if (arrangement == Arrangement::Spanned) {
+                    whole =
+                        imaging::SpannedComposed(*decoded.front(), away, rects, desktopColour, desktopColour);
+                } else if (OnePicture(pictures)) {
+                    whole = imaging::SamePictureComposed(*decoded.front(), away, rects, desktopColour,
+                                                         desktopColour);
+                } else {
+                    whole = imaging::ComposeScreens(
+                        rects, Screens(arrangement, decoded, away, monitors, desktopColour), desktopColour);
+                }
+                imaging::WriteBmpFile(whole, composedFile);
+                return;
             }
-            imaging::WriteBmpFile(whole, composedFile);
-            return;
-        }
-        const std::vector<imaging::Bitmap> screens = Screens(arrangement, decoded, away, monitors, desktopColour);
-        for (std::size_t i = 0; i < files.size(); ++i) imaging::WriteBmpFile(screens[i], files[i]);
-    });
+            const std::vector<imaging::Bitmap> screens =
+                Screens(arrangement, decoded, away, monitors, desktopColour);
+            for (std::size_t i = 0; i < files.size(); ++i) imaging::WriteBmpFile(screens[i], files[i]);
+        });
     return composed ? composedFile : files.front();
 }
 

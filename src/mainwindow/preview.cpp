@@ -187,8 +187,8 @@ void TWallPaperForm::ShowArrangementPreview(const std::string& path, const platf
                                             const imaging::RenderSettings& settings,
                                             imaging::Rgb desktopColour) {
     std::vector<imaging::Size> pictureSizes;
-    const imaging::Bitmap image =
-        RenderArrangementPreview(MonitorPictures(path, monitors), monitors, settings, desktopColour, pictureSizes);
+    const imaging::Bitmap image = RenderArrangementPreview(MonitorPictures(path, monitors), monitors,
+                                                           settings, desktopColour, pictureSizes);
     const std::string selected = SelectedMonitor();
     std::size_t shown = 0;
     while (shown + 1 < monitors.size() && monitors[shown].name != selected) ++shown;

@@ -268,16 +268,18 @@ public:
     // A picture of the monitors decoded whole: each once, the one the worker keeps decoded not
     // read again. `pictureOf` gives each monitor's picture as an index for `decode`.
     using Decode = std::function<const imaging::Bitmap&(std::size_t picture)>;
-    using MonitorPicturesWork = std::function<void(const std::vector<std::size_t>& pictureOf, const Decode& decode,
-                                                   const imaging::RenderSettings& away)>;
+    using MonitorPicturesWork =
+        std::function<void(const std::vector<std::size_t>& pictureOf, const Decode& decode,
+                           const imaging::RenderSettings& away)>;
     // Runs `work` away from the window (RenderWhilePainting) on `pictures` (one per monitor); the
     // pictures it decoded are kept afterwards like the worker's, for the next preview or apply.
-    void WithMonitorPictures(const std::vector<std::string>& pictures, const imaging::RenderSettings& settings,
-                             const MonitorPicturesWork& work);
+    void WithMonitorPictures(const std::vector<std::string>& pictures,
+                             const imaging::RenderSettings& settings, const MonitorPicturesWork& work);
     // The arrangement's preview for these pictures; `pictureSizes` gets each monitor's picture size.
     imaging::Bitmap RenderArrangementPreview(const std::vector<std::string>& pictures,
                                              const platform::MonitorList& monitors,
-                                             const imaging::RenderSettings& settings, imaging::Rgb desktopColour,
+                                             const imaging::RenderSettings& settings,
+                                             imaging::Rgb desktopColour,
                                              std::vector<imaging::Size>& pictureSizes);
     // The files of an apply for several monitors, written: one per monitor, or the composed one.
     // Returns the file that the desktop reads back (the primary monitor's, or the composed one).

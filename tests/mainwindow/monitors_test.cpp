@@ -95,10 +95,12 @@ protected:
         const imaging::Bitmap first = imaging::LoadPicture(pictures.front());
         if (arrangement == Arrangement::Spanned)
             return imaging::SpannedScreens(first, settings, RectsOf(on), kDesktop);
-        if (arrangement == Arrangement::SamePicture) return imaging::SamePictureScreens(first, settings, sizes, kDesktop);
+        if (arrangement == Arrangement::SamePicture)
+            return imaging::SamePictureScreens(first, settings, sizes, kDesktop);
         std::vector<imaging::Bitmap> screens;
         for (std::size_t i = 0; i < on.size(); ++i)
-            screens.push_back(imaging::MonitorScreen(imaging::LoadPicture(pictures[i]), settings, sizes[i], kDesktop));
+            screens.push_back(
+                imaging::MonitorScreen(imaging::LoadPicture(pictures[i]), settings, sizes[i], kDesktop));
         return screens;
     }
 
