@@ -75,15 +75,16 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     // that cannot be read, or a file that cannot be written, ends the apply here.
     std::string target;
     std::vector<std::string> pictures;
+    imaging::WallpaperRender render;
+    std::shared_ptr<const imaging::Bitmap> decoded;
     if (arranged) {
         pictures = MonitorPictures(path, monitors);
         target = WriteMonitorWallpapers(monitors, settings, pictures);
     } else {
         // The picture just previewed is not read again while the file is unchanged.
         const std::optional<FileStamp> stamp = StampOf(path);
-        const auto decoded = stamp ? Prefetcher().Decoded(path, *stamp) : nullptr;
+        decoded = stamp ? Prefetcher().Decoded(path, *stamp) : nullptr;
         const std::string converted = env_.paths.ConvertedWallpaper();
-        imaging::WallpaperRender render;
         RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
             render = decoded ? imaging::RenderWallpaperFrom(*decoded, path, converted, away)
                              : imaging::RenderWallpaper(path, converted, away);
@@ -103,7 +104,16 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
         if (arranged) {
             HandOverMonitorWallpapers(monitors);
         } else {
-            env_.desktop.SetDeskWallpaper(target);
+            // The pixels just written go along, so that a desktop that draws them itself does
+            // not read the file back: the converted picture, or the picture written as it was.
+            const imaging::Bitmap* written = !render.written    ? nullptr
+                                             : render.converted ? &*render.converted
+                                                                : decoded.get();
+            if (written) {
+                env_.desktop.SetWrittenDeskWallpaper(target, *written);
+            } else {
+                env_.desktop.SetDeskWallpaper(target);
+            }
         }
     } catch (...) {
         // The desktop refused the picture and still shows the previous one: the title says so

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "imaging/codecs/bmp_writer.h"
@@ -237,14 +238,26 @@ TEST_F(X11RootDesktopTest, DrawsEachStyleOnTheRootAndPublishesIt) {
     desktop.Subscribe([&] { ++notices; });
     TestClient client(session_);
     std::optional<unsigned long> previousPixmap;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Each picture handed over as a file, and as a file just written from pixels still held: the
+    // root shows the same either way.
+    for (const auto& [c, written] : [&] {
+             std::vector<std::pair<Case, bool>> runs;
+             for (const Case& c : cases) {
+                 for (const bool written : {false, true}) runs.emplace_back(c, written);
+             }
+             return runs;
+         }()) {
+        SCOPED_TRACE(std::string(c.name) + (written ? ", pixels held" : ", from the file"));
         const imaging::Bitmap picture = Pattern(c.width, c.height);
         const std::string path = WritePicture(std::string(c.name) + ".bmp", picture);
         desktop.WriteDesktopValue("TileWallpaper", c.tile);
         desktop.WriteDesktopValue("WallpaperStyle", c.style);
         const int noticesBefore = notices;
-        desktop.SetDeskWallpaper(path);
+        if (written) {
+            desktop.SetWrittenDeskWallpaper(path, picture);
+        } else {
+            desktop.SetDeskWallpaper(path);
+        }
         EXPECT_EQ(notices, noticesBefore + 1) << "the notice comes inside the call";
 
         EXPECT_EQ(FirstDifference(client.RootPicture(), c.expected(picture)), "");

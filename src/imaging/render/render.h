@@ -31,6 +31,9 @@ struct WallpaperRender {
     bool direct = false;   // the source BMP itself is handed over (DirectBmp)
     bool written = false;  // the converted file was written (false for a BMP that is itself
                            // the converted file: it is handed over as it already is)
+    // The pixels written, when they were made from the picture (image-size correction or gap
+    // fill), so that a desktop drawing them itself need not read the file back.
+    std::optional<Bitmap> converted;
 };
 
 // Loads `source` (BMP, JPEG, PNG, WebP, GIF, TIFF, HEIF/HEIC, AVIF or JPEG XL, told by its first

@@ -29,7 +29,7 @@ namespace {
 WallpaperRender WriteWallpaper(const Bitmap& bitmap, const std::string& source,
                                const std::string& convertedPath, const RenderSettings& settings) {
     const bool bmp = PictureFormatOf(source) == PictureFormat::Bmp;
-    WallpaperRender render{convertedPath, false, false};
+    WallpaperRender render{convertedPath, false, false, std::nullopt};
     if (bmp && !settings.bmpSize && !settings.gapFill) {
         render.target = source;
         render.direct = true;
@@ -65,7 +65,9 @@ WallpaperRender RenderWallpaper(const std::string& source, const std::string& co
         // anything reaches the desktop.
         bitmap = LoadPicture(source);
     }
-    return WriteWallpaper(bitmap, source, convertedPath, settings);
+    WallpaperRender render = WriteWallpaper(bitmap, source, convertedPath, settings);
+    if (render.written && (settings.bmpSize || settings.gapFill)) render.converted = std::move(bitmap);
+    return render;
 }
 
 std::optional<Bitmap> ConvertedWallpaper(const Bitmap& decoded, const RenderSettings& settings) {
@@ -87,8 +89,11 @@ std::optional<Bitmap> ConvertedWallpaper(const Bitmap& decoded, const RenderSett
 
 WallpaperRender RenderWallpaperFrom(const Bitmap& decoded, const std::string& source,
                                     const std::string& convertedPath, const RenderSettings& settings) {
-    const std::optional<Bitmap> converted = ConvertedWallpaper(decoded, settings);
-    return WriteWallpaper(converted ? *converted : decoded, source, convertedPath, settings);
+    std::optional<Bitmap> converted = ConvertedWallpaper(decoded, settings);
+    WallpaperRender render =
+        WriteWallpaper(converted ? *converted : decoded, source, convertedPath, settings);
+    if (render.written) render.converted = std::move(converted);
+    return render;
 }
 
 }  // namespace imaging

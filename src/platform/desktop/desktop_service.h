@@ -50,6 +50,13 @@ public:
     // Hands a BMP file to the desktop in the style last written ("" removes the picture); the path
     // becomes what Wallpaper reads back; then the desktop's change notice reaches every listener.
     virtual void SetDeskWallpaper(const std::string& bmpPath) = 0;
+    // The same for a BMP file just written from `pixels`, which the caller still holds: a desktop
+    // that draws the picture itself takes them rather than reading the file back; any other
+    // hands the file over as SetDeskWallpaper does.
+    virtual void SetWrittenDeskWallpaper(const std::string& bmpPath, const imaging::Bitmap& pixels) {
+        (void)pixels;
+        SetDeskWallpaper(bmpPath);
+    }
     // What this desktop can do with several monitors; None by default.
     virtual MonitorPictures SeveralMonitors() const { return MonitorPictures::None; }
     // Why SeveralMonitors() is None here, in the words shown to the user.

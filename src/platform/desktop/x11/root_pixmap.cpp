@@ -1,6 +1,9 @@
 #include "platform/desktop/x11/root_pixmap.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,20 +28,43 @@ unsigned long Channel(std::uint8_t value, unsigned long mask) {
     return (scaled << shift) & mask;
 }
 
-// Fills a ZPixmap image of a true-colour visual from the picture's blue-green-red rows.
-void FillImage(XImage* image, const Visual* visual, const imaging::Bitmap& screen) {
+// Every value of each channel placed into the visual's mask once, so that a pixel costs three
+// look-ups (a screen has millions of them).
+struct ChannelTables {
+    using Table = std::array<std::uint32_t, 256>;
+    explicit ChannelTables(const Visual* visual)
+        : red(Of(visual->red_mask)), green(Of(visual->green_mask)), blue(Of(visual->blue_mask)) {}
+    static Table Of(unsigned long mask) {
+        Table table{};
+        for (unsigned value = 0; value < table.size(); ++value)
+            table[value] = static_cast<std::uint32_t>(Channel(static_cast<std::uint8_t>(value), mask));
+        return table;
+    }
+    Table red;
+    Table green;
+    Table blue;
+};
+
+// The rows of the picture that go to the server at a time: the image that carries them stays
+// small (half a megabyte for a 1920-pixel screen) rather than a second copy of the whole screen,
+// whose fresh pages alone cost more than filling them.
+constexpr int kBandRows = 64;
+
+// Fills a ZPixmap image of a true-colour visual from `rows` blue-green-red rows of the picture,
+// starting at `firstRow`.
+void FillImage(XImage* image, const ChannelTables& channels, const imaging::Bitmap& screen, int firstRow,
+               int rows) {
     const bool direct32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                           std::endian::native == std::endian::little;
-    for (int y = 0; y < screen.Height(); ++y) {
-        const std::uint8_t* source = screen.Row(y);
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* source = screen.Row(firstRow + y);
         auto* row32 = reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) *
                                                                          image->bytes_per_line);
         for (int x = 0; x < screen.Width(); ++x, source += 3) {
-            unsigned long pixel = Channel(source[2], visual->red_mask) |
-                                  Channel(source[1], visual->green_mask) |
-                                  Channel(source[0], visual->blue_mask);
+            const std::uint32_t pixel =
+                channels.red[source[2]] | channels.green[source[1]] | channels.blue[source[0]];
             if (direct32) {
-                row32[x] = static_cast<std::uint32_t>(pixel);
+                row32[x] = pixel;
             } else {
                 XPutPixel(image, x, y, pixel);
             }
@@ -78,17 +104,23 @@ unsigned long RootPixmapPublisher::Publish(const imaging::Bitmap& screen, const 
     XErrorTrap trap(display);
     const Pixmap pixmap = XCreatePixmap(display, root, width, height, static_cast<unsigned>(depth));
     GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    const int bandRows = std::min(screen.Height(), kBandRows);
     XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr, width,
-                                 height, 32, 0);
+                                 static_cast<unsigned>(bandRows), 32, 0);
     if (!image) {
         XFreeGC(display, gc);
         XFreePixmap(display, pixmap);
         throw failed();
     }
-    image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), height));
+    image->data = static_cast<char*>(
+        std::calloc(static_cast<std::size_t>(image->bytes_per_line), static_cast<std::size_t>(bandRows)));
     if (image->data) {
-        FillImage(image, visual, screen);
-        XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height);
+        const ChannelTables channels(visual);
+        for (int y = 0; y < screen.Height(); y += bandRows) {
+            const int rows = std::min(bandRows, screen.Height() - y);
+            FillImage(image, channels, screen, y, rows);
+            XPutImage(display, pixmap, gc, image, 0, 0, 0, y, width, static_cast<unsigned>(rows));
+        }
     }
     const bool drawn = image->data != nullptr;
     XDestroyImage(image);  // frees the pixel data too

@@ -78,9 +78,15 @@ std::string X11RootDesktop::ReadDesktopString(const std::string& name, const std
 
 int X11RootDesktop::ReadDesktopInteger(const std::string& name) { return store_.ReadInteger(name); }
 
-void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) {
+void X11RootDesktop::SetDeskWallpaper(const std::string& bmpPath) { HandOver(bmpPath, nullptr); }
+
+void X11RootDesktop::SetWrittenDeskWallpaper(const std::string& bmpPath, const imaging::Bitmap& pixels) {
+    HandOver(bmpPath, &pixels);
+}
+
+void X11RootDesktop::HandOver(const std::string& bmpPath, const imaging::Bitmap* pixels) {
     RefuseUnderAnotherDesktop();
-    DrawOnRoot(bmpPath);
+    DrawOnRoot(bmpPath, pixels);
     if (store_.Has(kComposedOriginKey)) store_.Write(kComposedOriginKey, "");
     store_.Write(kWallpaperName, HandedOverWallpaper(bmpPath));
     NotifyListeners();
@@ -126,18 +132,19 @@ void X11RootDesktop::RefuseUnderAnotherDesktop() {
                  : std::string("このデスクトップの壁紙は Kelvane からは変更できません。")));
 }
 
-void X11RootDesktop::DrawOnRoot(const std::string& bmpPath) {
+void X11RootDesktop::DrawOnRoot(const std::string& bmpPath, const imaging::Bitmap* pixels) {
     const imaging::DisplayMode mode = DrawnDisplayMode(ReadStylePair());
     RootPixmapPublisher publisher(displayName_);
     const Layout layout{publisher.ScreenSize(), publisher.Monitors()};
     const imaging::Rgb colour = DesktopColour();
     // A converted file of hundreds of megabytes (a large picture centred at its own size) is read
-    // only where the monitors show it, and away from the window (a stretch needs all of it).
+    // only where the monitors show it, and away from the window (a stretch needs all of it). Pixels
+    // that the caller holds are not read back from the file they were just written to.
     imaging::Bitmap screen;
     RunLongWork([&] {
-        if (bmpPath.empty()) {
-            screen =
-                imaging::LayOutOnMonitors(imaging::Bitmap(), mode, layout.screen, layout.monitors, colour);
+        if (bmpPath.empty() || pixels) {
+            screen = imaging::LayOutOnMonitors(pixels ? *pixels : imaging::Bitmap(), mode, layout.screen,
+                                               layout.monitors, colour);
             return;
         }
         const imaging::BmpPart part = imaging::ReadBmpFilePart(bmpPath, [&](imaging::Size whole) {

@@ -42,6 +42,7 @@ public:
     std::string ReadDesktopString(const std::string& name, const std::string& defaultValue) override;
     int ReadDesktopInteger(const std::string& name) override;
     void SetDeskWallpaper(const std::string& bmpPath) override;
+    void SetWrittenDeskWallpaper(const std::string& bmpPath, const imaging::Bitmap& pixels) override;
     MonitorPictures SeveralMonitors() const override { return MonitorPictures::Composed; }
     void SetComposedWallpaper(const std::string& bmpPath, const MonitorList& monitors) override;
     bool ScreenSaverRunning() override;
@@ -56,7 +57,9 @@ public:
 
 private:
     void RefuseUnderAnotherDesktop();
-    void DrawOnRoot(const std::string& bmpPath);
+    // Draws and stores the picture of `bmpPath`, from `pixels` when they are given (its content).
+    void HandOver(const std::string& bmpPath, const imaging::Bitmap* pixels);
+    void DrawOnRoot(const std::string& bmpPath, const imaging::Bitmap* pixels = nullptr);
     void DrawComposedOnRoot(const std::string& bmpPath, imaging::Offset origin);
     // Draws the stored wallpaper again: composed as it is, any other laid out in the stored style.
     void DrawStoredWallpaper(const std::string& wallpaper);
