@@ -108,9 +108,18 @@ struct World {
 
         const auto screen = [] { return imaging::Size{1920, 1080}; };
         const auto openWithShell = [](const std::string&) {};
-        env = std::make_unique<mainwindow::Environment>(mainwindow::Environment{
-            desktop, area, messages, clock, random_, platform::ProgramPathsFor(root + "/program/kelvane"),
-            root, screen, openWithShell});
+        env = std::make_unique<mainwindow::Environment>(
+            mainwindow::Environment{desktop,
+                                    area,
+                                    messages,
+                                    clock,
+                                    random_,
+                                    platform::ProgramPathsFor(root + "/program/kelvane"),
+                                    root,
+                                    screen,
+                                    openWithShell,
+                                    {},
+                                    {}});
         form = std::make_unique<mainwindow::TWallPaperForm>(*env);
     }
     ~World() {

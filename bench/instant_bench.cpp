@@ -126,9 +126,18 @@ struct World {
         }
         const auto screen = [] { return kScreen; };
         const auto openWithShell = [](const std::string&) {};
-        env = std::make_unique<mainwindow::Environment>(mainwindow::Environment{
-            desktop, area, messages, clock, random, platform::ProgramPathsFor(root + "/program/kelvane"),
-            root, screen, openWithShell});
+        env = std::make_unique<mainwindow::Environment>(
+            mainwindow::Environment{desktop,
+                                    area,
+                                    messages,
+                                    clock,
+                                    random,
+                                    platform::ProgramPathsFor(root + "/program/kelvane"),
+                                    root,
+                                    screen,
+                                    openWithShell,
+                                    {},
+                                    {}});
         form = std::make_unique<mainwindow::TWallPaperForm>(*env);
         form->rgAutoChange->SetItemIndex(1);  // manual: the apply button is enabled
         form->ShellTreeView1->SetPath(root + "/pictures");

@@ -7,7 +7,10 @@
 #include <QIcon>
 #include <csignal>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/display_failure.h"
@@ -22,6 +25,7 @@
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop/desktop_service.h"
 #include "platform/desktop/own_desktop_store.h"
+#include "platform/desktop/screen_monitors.h"
 #include "platform/session/application_id.h"
 #include "platform/session/program_paths.h"
 #include "platform/session/single_instance.h"
@@ -55,9 +59,12 @@ int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(kelvane);
     const platform::ProgramPaths paths = platform::DetectProgramPaths();
     // A copy killed in the middle of a write left its hidden temporary (up to a screen-sized BMP).
-    for (const std::string& file :
-         {paths.SettingsFile(), paths.ConvertedWallpaper(), platform::OwnDesktopStorePath()})
-        fileio::RemoveStaleTemporaries(file);
+    std::vector<std::string> written{paths.SettingsFile(), paths.ConvertedWallpaper(),
+                                     paths.ComposedWallpaper(), platform::OwnDesktopStorePath()};
+    std::vector<std::string> monitorNames;
+    for (const platform::Monitor& monitor : platform::ScreenMonitors()) monitorNames.push_back(monitor.name);
+    for (const std::string& file : paths.MonitorWallpapers(monitorNames)) written.push_back(file);
+    for (const std::string& file : written) fileio::RemoveStaleTemporaries(file);
     const std::string title = mainwindow::ApplicationTitle(paths.ExecutableName());
     application.setApplicationName(QString::fromStdString(title));
     application.setDesktopFileName(QString::fromLatin1(platform::kApplicationId));
@@ -77,15 +84,19 @@ int main(int argc, char* argv[]) {
     components::QtNotificationArea notificationArea;
     mainwindow::SystemClock clock;
     mainwindow::StdRandomSource random;
-    mainwindow::Environment environment{*desktop,
-                                        notificationArea,
-                                        messages,
-                                        clock,
-                                        random,
-                                        paths,
-                                        platform::SystemWallpaperFolder(),
-                                        &mainwindow::PrimaryScreenSize,
-                                        &mainwindow::OpenWithShell};
+    platform::ScreenMonitorWatcher monitorWatcher;
+    mainwindow::Environment environment{
+        *desktop,
+        notificationArea,
+        messages,
+        clock,
+        random,
+        paths,
+        platform::SystemWallpaperFolder(),
+        &mainwindow::PrimaryScreenSize,
+        &mainwindow::OpenWithShell,
+        &platform::ScreenMonitors,
+        [&monitorWatcher](std::function<void()> listener) { monitorWatcher.Subscribe(std::move(listener)); }};
 
     std::unique_ptr<mainwindow::TWallPaperForm> form;
     try {

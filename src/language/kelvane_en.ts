@@ -663,5 +663,70 @@ The Kelvane developers</translation>
         <source>入力側のビットマップが割り当てられていません</source>
         <translation>The input bitmap is not assigned</translation>
     </message>
+    <message>
+        <source>モニター</source>
+        <translation>Monitors</translation>
+    </message>
+    <message>
+        <source>複数のモニターの壁紙</source>
+        <translation>Wallpaper of several monitors</translation>
+    </message>
+    <message>
+        <source>すべてのモニターに同じ壁紙</source>
+        <translation>The same wallpaper on every monitor</translation>
+    </message>
+    <message>
+        <source>モニターごとに別の壁紙</source>
+        <translation>A wallpaper of its own on each monitor</translation>
+    </message>
+    <message>
+        <source>全モニターにまたがる 1 枚の壁紙</source>
+        <translation>One wallpaper across all monitors</translation>
+    </message>
+    <message>
+        <source>縦長の画像は縦向きのモニターへ</source>
+        <translation>Portrait pictures to portrait monitors</translation>
+    </message>
+    <message>
+        <source>接続されているモニター</source>
+        <translation>Connected monitors</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>向き</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>主</source>
+        <translation>Primary</translation>
+    </message>
+    <message>
+        <source>%1 × %2</source>
+        <translation>%1 × %2</translation>
+    </message>
+    <message>
+        <source>縦</source>
+        <translation>portrait</translation>
+    </message>
+    <message>
+        <source>横</source>
+        <translation>landscape</translation>
+    </message>
+    <message>
+        <source>主</source>
+        <comment>the primary monitor&apos;s mark in its row</comment>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>%1: サイズ %2 × %3</source>
+        <translation>%1: size %2 × %3</translation>
+    </message>
 </context>
 </TS>

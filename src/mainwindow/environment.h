@@ -1,7 +1,7 @@
 #pragma once
 // Everything the main window takes from outside. main() makes the real one; tests make one with
-// fakes (MemoryDesktop, a recording notification area and message sink, a fixed screen, a
-// temporary program folder, a controllable clock and random source).
+// fakes (MemoryDesktop, a recording notification area and message sink, a fixed screen and list of
+// monitors, a temporary program folder, a controllable clock and random source).
 
 #include <chrono>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "imaging/geometry/screen_geometry.h"
+#include "platform/desktop/monitors.h"
 #include "platform/session/program_paths.h"
 
 namespace platform {
@@ -46,6 +47,11 @@ struct Environment {
     std::string windowsDirectory;                           // FWinDir's source, no trailing "/"
     std::function<imaging::Size()> screenSize;              // the primary screen, read at each use
     std::function<void(const std::string&)> openWithShell;  // opens a file with its associated program
+    // Every monitor, the primary one first, read at each use; an empty function (or list) is one
+    // monitor of screenSize().
+    std::function<platform::MonitorList()> monitors;
+    // Registers the listener of a change of the monitors (once they have settled); may be empty.
+    std::function<void(std::function<void()>)> watchMonitors;
 };
 
 }  // namespace mainwindow

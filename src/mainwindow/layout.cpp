@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "components/file_list_box_ex.h"
@@ -119,6 +120,7 @@ void TWallPaperForm::BuildLayout() {
     PageControl1->setFont(PixelFont(kControlFontPixels));
 
     BuildExplorerPage();
+    BuildMonitorsPage();
     BuildLogPage();
     BuildTimerAndMenus();
     BuildNoTrayNotice();
@@ -216,6 +218,38 @@ QFrame* TWallPaperForm::BuildPreviewAndOptions() {
     sbNoPaper = NewPictureButton(Panel2, {219, 360, 22, 22}, ":/icons/nopaper.png", tr("壁紙を消す"));
     sbExit = NewPictureButton(Panel2, {245, 360, 22, 22}, ":/icons/exit.png", tr("常駐終了"));
     return Panel2;
+}
+
+// The page of several monitors, beside the explorer; its tab shows while more than one is connected.
+// What they show (the disabled items with the desktop's reason below them), the portrait choice,
+// and the monitors as the system has them.
+void TWallPaperForm::BuildMonitorsPage() {
+    TabMonitors = new QWidget;
+    PageControl1->addTab(TabMonitors, tr("モニター"));
+    rgArrangement = new RadioGroup(tr("複数のモニターの壁紙"),
+                                   {tr("すべてのモニターに同じ壁紙"), tr("モニターごとに別の壁紙"),
+                                    tr("全モニターにまたがる 1 枚の壁紙")},
+                                   TabMonitors);
+    rgArrangement->setGeometry(14, 10, 300, 82);
+    rgArrangement->SetItemIndex(static_cast<int>(kDefaultArrangement));
+    ckPortraitToPortrait = NewCheckBox(tr("縦長の画像は縦向きのモニターへ"), TabMonitors, {326, 18, 260, 18});
+    ckPortraitToPortrait->setChecked(kDefaultPortraitToPortrait);
+    LbArrangementReason = new QLabel(TabMonitors);
+    LbArrangementReason->setObjectName(QStringLiteral("LbArrangementReason"));
+    LbArrangementReason->setGeometry(14, 96, 575, 34);
+    LbArrangementReason->setWordWrap(true);
+    LbArrangementReason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LbArrangementReason->hide();
+    NewLabel(tr("接続されているモニター"), TabMonitors, 14, 136);
+    lvMonitors = new QTreeWidget(TabMonitors);
+    lvMonitors->setGeometry(14, 154, 575, 196);
+    lvMonitors->setRootIsDecorated(false);
+    lvMonitors->setHeaderLabels({tr("名前"), tr("大きさ"), tr("向き"), tr("主")});
+    lvMonitors->setColumnWidth(0, 240);
+    lvMonitors->setColumnWidth(1, 150);
+    lvMonitors->setColumnWidth(2, 80);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabMonitors), false);
+    PageControl1->setTabEnabled(PageControl1->indexOf(TabMonitors), false);
 }
 
 // The second page, the change log; its tab is hidden at start.

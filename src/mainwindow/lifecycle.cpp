@@ -46,6 +46,7 @@ void TWallPaperForm::FormCreate() {
     ApplyModeEnabling();
     ApplyImageSizeEnabling();
     ApplyBlankEnabling();
+    ShowMonitors();
 
     ReadCurrentWallPaper();
     SetTimerInterval();

@@ -164,11 +164,14 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
     } prefetchAfter{*this, settings, desktopColour};
     // A picture that cannot be read throws here: the preview keeps the desktop colour, the label
     // its text, and the caller's error report shows the message.
-    const imaging::PreviewRender preview = MakePreview(path, settings, desktopColour);
-
-    LbFileSource->setText(tr("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
-    LbFileSource->adjustSize();  // the label grows with its text
-    Image1->SetPicture(preview.image);
+    if (const platform::MonitorList monitors = Monitors(); ArrangementApplies(monitors)) {
+        ShowArrangementPreview(path, monitors, settings, desktopColour);
+    } else {
+        const imaging::PreviewRender preview = MakePreview(path, settings, desktopColour);
+        LbFileSource->setText(tr("サイズ %1 × %2").arg(preview.picture.width).arg(preview.picture.height));
+        LbFileSource->adjustSize();  // the label grows with its text
+        Image1->SetPicture(preview.image);
+    }
 
     // The next automatic change starts after the previewed entry; after the last one, at the top.
     if (!ckRandomShow->isChecked()) {
@@ -176,6 +179,26 @@ void TWallPaperForm::ShowPreview(const std::string& path) {
         WallIndex = index < FileListBoxEx1->Count() - 1 ? index : 0;
     }
     LogTiming("preview", started, path);
+}
+
+// Every monitor in its place, showing what the apply would give it; the label names the picture of
+// the selected monitor.
+void TWallPaperForm::ShowArrangementPreview(const std::string& path, const platform::MonitorList& monitors,
+                                            const imaging::RenderSettings& settings,
+                                            imaging::Rgb desktopColour) {
+    std::vector<imaging::Size> pictureSizes;
+    const imaging::Bitmap image = RenderArrangementPreview(MonitorPictures(path, monitors), monitors,
+                                                           settings, desktopColour, pictureSizes);
+    const std::string selected = SelectedMonitor();
+    std::size_t shown = 0;
+    while (shown + 1 < monitors.size() && monitors[shown].name != selected) ++shown;
+    const imaging::Size picture = pictureSizes.at(shown);
+    LbFileSource->setText(tr("%1: サイズ %2 × %3")
+                              .arg(QString::fromStdString(monitors[shown].name))
+                              .arg(picture.width)
+                              .arg(picture.height));
+    LbFileSource->adjustSize();
+    Image1->SetPicture(image);
 }
 
 void TWallPaperForm::ApplyImageSizeEnabling() {

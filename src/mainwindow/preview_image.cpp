@@ -1,5 +1,6 @@
 #include "mainwindow/preview_image.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace mainwindow {
@@ -27,6 +28,11 @@ void PreviewImage::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, picture_);
+}
+
+void PreviewImage::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && OnClick) OnClick(event->position().toPoint());
 }
 
 }  // namespace mainwindow

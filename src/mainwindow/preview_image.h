@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 #include "imaging/bitmap.h"
 
@@ -22,8 +23,12 @@ public:
     // The picture as it is shown (null when there is none).
     const QImage& Picture() const { return picture_; }
 
+    // A press of the left button, where in the area.
+    std::function<void(QPoint)> OnClick;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QImage picture_;

@@ -24,12 +24,12 @@ QDateTime LocalTime(std::chrono::system_clock::time_point now) {
     return QDateTime::fromMSecsSinceEpoch(sinceEpoch.count());
 }
 
-// The random generator's seed: the local time of day to the millisecond.
-std::uint32_t TimeOfDaySeed(std::chrono::system_clock::time_point now) {
-    return static_cast<std::uint32_t>(LocalTime(now).time().msecsSinceStartOfDay());
-}
-
 }  // namespace
+
+// The local time of day to the millisecond.
+std::uint32_t TWallPaperForm::TimeOfDaySeed() const {
+    return static_cast<std::uint32_t>(LocalTime(env_.clock.Now()).time().msecsSinceStartOfDay());
+}
 
 void TWallPaperForm::Timer1Timer() {
     if (rgAutoChange->ItemIndex() == ManualMode) return;  // -1 (no mode chosen) ticks as automatic
@@ -50,7 +50,7 @@ void TWallPaperForm::Timer1Timer() {
     if (randomOrder && count >= 3) {
         // A fresh seed before every draw, until the draw differs from the picture chosen last.
         do {
-            env_.random.Seed(TimeOfDaySeed(env_.clock.Now()));
+            env_.random.Seed(TimeOfDaySeed());
             chosen = env_.random.Draw(count);
         } while (chosen == WallIndex);
     } else if (randomOrder) {

@@ -106,6 +106,13 @@ void TWallPaperForm::LoadSettings() {
     ckImageSize->setChecked(FbmpSize);
     ckStartImage->setChecked(ini.ReadBool("Option", "StartFlag", false));
     ckBlank->setChecked(ini.ReadBool("Option", "BackBmpFlag", false));
+    // The monitors' own section, which older files do not have: a value out of range is the default.
+    const int arrangement = ini.ReadInteger("Monitors", "Arrangement", static_cast<int>(kDefaultArrangement));
+    const bool known = arrangement >= static_cast<int>(Arrangement::SamePicture) &&
+                       arrangement <= static_cast<int>(Arrangement::Spanned);
+    rgArrangement->SetItemIndex(known ? arrangement : static_cast<int>(kDefaultArrangement));
+    ckPortraitToPortrait->setChecked(
+        ini.ReadBool("Monitors", "PortraitToPortrait", kDefaultPortraitToPortrait));
 
     const std::string dir = ReadPath(ini, "Dir");
     OpenFolder(dir.empty() ? env_.paths.folder : dir);  // a folder that cannot be listed is reported
@@ -163,6 +170,9 @@ void TWallPaperForm::SaveSettings() {
         ini.WriteString("File", "FName", platform::PathToProfileValue(WallFileName));
     }
     if (!BackBmpFile.empty()) ini.WriteString("File", "BackBmp", platform::PathToProfileValue(BackBmpFile));
+
+    ini.WriteInteger("Monitors", "Arrangement", static_cast<int>(CurrentArrangement()));
+    ini.WriteBool("Monitors", "PortraitToPortrait", ckPortraitToPortrait->isChecked());
     ini.Save();
 }
 

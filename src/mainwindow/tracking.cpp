@@ -98,6 +98,7 @@ void TWallPaperForm::WinIniChanged() {
                 : WallpaperTitle(wallpaper));
     }
 
+    changedByOther_ = changedByOther;
     // The title bar's colour is drawn by the window manager, so the red state shows inside the
     // window: its text colour (labels, check boxes, group captions) turns red, and a red marker in
     // the favourites strip says what happened.

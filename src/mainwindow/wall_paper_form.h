@@ -10,6 +10,8 @@
 //   wallpaper.cpp   SetWallPaper, sbChangeWallPaperClick, sbNoPaperClick
 //   preview.cpp     ShowPreview, the option handlers and their enabling rules
 //   browsing.cpp    the folder change, the picture list's handlers, previous/next, refresh, the pages
+//   monitors.cpp    the monitors page, its handlers, and the monitors changing while the program runs
+//   monitor_wallpaper.cpp  the wallpaper of several monitors: their pictures, screens and files
 //   rotation.cpp    Timer1Timer, the interval and mode handlers, the change log
 //   favourites.cpp  add, open and remove favourites
 //   tracking.cpp    ReadCurrentWallPaper, WinIniChanged
@@ -21,6 +23,7 @@
 #include <QIcon>
 #include <QWidget>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +34,8 @@
 #include "imaging/bitmap.h"
 #include "imaging/render/render.h"
 #include "mainwindow/environment.h"
+#include "mainwindow/monitor_arrangement.h"
+#include "platform/desktop/monitors.h"
 
 class QAction;
 class QCheckBox;
@@ -46,6 +51,7 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QTreeWidget;
 
 namespace components {
 struct OwnerDrawState;
@@ -103,6 +109,11 @@ public:
     QToolButton* sbBackBmpLoad = nullptr;
     QToolButton* sbNoPaper = nullptr;
     QToolButton* sbExit = nullptr;
+    QWidget* TabMonitors = nullptr;  // the monitors page, its tab shown while several are connected
+    RadioGroup* rgArrangement = nullptr;
+    QCheckBox* ckPortraitToPortrait = nullptr;
+    QLabel* LbArrangementReason = nullptr;  // why the desktop offers only the same picture
+    QTreeWidget* lvMonitors = nullptr;
     QWidget* TabSheet2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QSplitter* Splitter2 = nullptr;
@@ -160,6 +171,9 @@ public:
 
     // ---- preview.cpp ----
     void ShowPreview(const std::string& path);
+    // ShowPreview's picture and label where the monitors' arrangement applies.
+    void ShowArrangementPreview(const std::string& path, const platform::MonitorList& monitors,
+                                const imaging::RenderSettings& settings, imaging::Rgb desktopColour);
     // What the preview and an apply render with: the screen, the display mode and the options now.
     imaging::RenderSettings CurrentRenderSettings();
     void ApplyImageSizeEnabling();  // ckImageSize enabled exactly when rgDisp is not 2
@@ -217,6 +231,63 @@ public:
     void ApplyModeEnabling();
     void SetTimerInterval();  // (minutes x 60 + seconds) x 1000, at least MinChangeInterval
     std::string ChangeLogLine(const std::string& path) const;
+    std::uint32_t TimeOfDaySeed() const;  // the random generator's seed: the time of day in milliseconds
+
+    // ---- monitors.cpp ----
+    // The monitors now, the primary first; one monitor of ScreenSize() where nothing says more.
+    platform::MonitorList Monitors() const;
+    Arrangement CurrentArrangement() const;
+    // Several monitors and a desktop that can show them something of their own: the wallpaper and
+    // the preview follow the arrangement. Otherwise they are made as for one screen.
+    bool ArrangementApplies(const platform::MonitorList& monitors) const;
+    // The monitors page: its tab while several monitors are connected, the list of them, the
+    // arrangements this desktop offers (the others disabled, with its reason).
+    void ShowMonitors();
+    // The monitors changed while the program runs: the page follows, and the wallpaper that is
+    // ours is laid out again for them (the automatic change goes on as it was).
+    void MonitorsChanged();
+    // Plans the apply of WallFileName for `monitors` so that the monitors that stay keep what they show.
+    void KeepShownPictures(const platform::MonitorList& monitors);
+    void rgArrangementClick();
+    void ckPortraitToPortraitClick();
+    void lvMonitorsClick();
+    void Image1Click(QPoint point);  // a click on a monitor in the preview selects it
+    // The monitor whose picture the size label names; the primary one unless one was chosen.
+    std::string SelectedMonitor() const;
+    void SelectMonitor(const std::string& name);
+
+    // ---- monitor_wallpaper.cpp ----
+    // The pictures of the monitors for an apply or a preview of `path` (one per monitor, in their
+    // order): `path` everywhere but with a picture per monitor, where the primary shows `path` and
+    // the others pictures of the list (see monitor_pictures.h). The choice made for a preview is
+    // kept, so that the apply of the same picture shows what the preview showed.
+    std::vector<std::string> MonitorPictures(const std::string& path, const platform::MonitorList& monitors);
+    // Is the picture at `path` taller than wide? Nothing when it cannot be read. Read once per
+    // state of the file.
+    std::optional<bool> PortraitPicture(const std::string& path);
+    // A picture of the monitors decoded whole: each once, the one the worker keeps decoded not
+    // read again. `pictureOf` gives each monitor's picture as an index for `decode`.
+    using Decode = std::function<const imaging::Bitmap&(std::size_t picture)>;
+    using MonitorPicturesWork =
+        std::function<void(const std::vector<std::size_t>& pictureOf, const Decode& decode,
+                           const imaging::RenderSettings& away)>;
+    // Runs `work` away from the window (RenderWhilePainting) on `pictures` (one per monitor); the
+    // pictures it decoded are kept afterwards like the worker's, for the next preview or apply.
+    void WithMonitorPictures(const std::vector<std::string>& pictures,
+                             const imaging::RenderSettings& settings, const MonitorPicturesWork& work);
+    // The arrangement's preview for these pictures; `pictureSizes` gets each monitor's picture size.
+    imaging::Bitmap RenderArrangementPreview(const std::vector<std::string>& pictures,
+                                             const platform::MonitorList& monitors,
+                                             const imaging::RenderSettings& settings,
+                                             imaging::Rgb desktopColour,
+                                             std::vector<imaging::Size>& pictureSizes);
+    // The files of an apply for several monitors, written: one per monitor, or the composed one.
+    // Returns the file that the desktop reads back (the primary monitor's, or the composed one).
+    std::string WriteMonitorWallpapers(const platform::MonitorList& monitors,
+                                       const imaging::RenderSettings& settings,
+                                       const std::vector<std::string>& pictures);
+    // Hands the files that WriteMonitorWallpapers wrote for `monitors` to the desktop.
+    void HandOverMonitorWallpapers(const platform::MonitorList& monitors);
 
     // ---- favourites.cpp ----
     static constexpr int MaxFavourites = 10;
@@ -270,6 +341,7 @@ private:
     void BuildExplorerPage();
     QFrame* BuildFolderStrip();        // Panel3, on the first page's left
     QFrame* BuildPreviewAndOptions();  // Panel2, beside it
+    void BuildMonitorsPage();
     void BuildLogPage();
     void BuildTimerAndMenus();
     void BuildNoTrayNotice();
@@ -300,6 +372,32 @@ private:
     std::optional<QPoint> seenOrigin_;  // the window's own area, last seen on the display
     bool settingsLoaded_ = false;       // LoadSettings ran to its end
     bool backgroundDamaged_ = false;    // BackBmpFile could not be read at start-up (gap filling off)
+    bool changedByOther_ = false;       // the desktop shows a wallpaper that another program set
+    std::string selectedMonitor_;       // the monitor chosen in the preview or the list ("" the primary)
+    // The pictures chosen for the monitors: by the last preview (for its picture and monitors) and
+    // by the last apply (what each monitor shows, by its name).
+    struct PlannedPictures {
+        std::string path;
+        std::vector<std::string> monitorNames;
+        std::string folder;  // the list's
+        bool randomOrder = false;
+        bool portraitMatching = false;
+        std::vector<std::string> pictures;
+        friend bool operator==(const PlannedPictures&, const PlannedPictures&) = default;
+    };
+    // A plan for these monitors as the options and the list are now (no pictures yet).
+    PlannedPictures PlanFor(const std::string& path, const platform::MonitorList& monitors) const;
+    // The list's pictures for `monitors` after the primary's `path`, besides the `kept` ones.
+    std::vector<std::string> ChoosePictures(const std::string& path, const platform::MonitorList& monitors,
+                                            const std::vector<std::string>& kept);
+    std::optional<PlannedPictures> plannedPictures_;
+    std::vector<std::pair<std::string, std::string>> shownPictures_;
+    struct PortraitAnswer {
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0;
+        std::optional<bool> portrait;
+    };
+    std::map<std::string, PortraitAnswer> portraitPictures_;  // by path, for the file's size and time
 };
 
 }  // namespace mainwindow

@@ -52,6 +52,10 @@ private:
 
 void TWallPaperForm::SetWallPaper(const std::string& path) {
     const auto started = ActionStart();
+    // Several monitors on a desktop that shows each its own: a screen for each monitor. Otherwise
+    // the one converted file, which the desktop draws on every monitor its own way.
+    const platform::MonitorList monitors = Monitors();
+    const bool arranged = ArrangementApplies(monitors);
     SetTrayIcon(":/icons/RED.png");
     ApplyingState applying([this] { SetTrayIcon(":/icons/BLUE.png"); });
 
@@ -69,25 +73,38 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
     const imaging::RenderSettings settings = CurrentRenderSettings();
     // Loads, processes and writes the converted file (or keeps a plain BMP as it is); a picture
     // that cannot be read, or a file that cannot be written, ends the apply here.
-    // The picture just previewed is not read again while the file is unchanged.
-    const std::optional<FileStamp> stamp = StampOf(path);
-    const auto decoded = stamp ? Prefetcher().Decoded(path, *stamp) : nullptr;
-    const std::string converted = env_.paths.ConvertedWallpaper();
-    imaging::WallpaperRender render;
-    RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
-        render = decoded ? imaging::RenderWallpaperFrom(*decoded, path, converted, away)
-                         : imaging::RenderWallpaper(path, converted, away);
-    });
-    DirectBmp = render.direct;
+    std::string target;
+    std::vector<std::string> pictures;
+    if (arranged) {
+        pictures = MonitorPictures(path, monitors);
+        target = WriteMonitorWallpapers(monitors, settings, pictures);
+    } else {
+        // The picture just previewed is not read again while the file is unchanged.
+        const std::optional<FileStamp> stamp = StampOf(path);
+        const auto decoded = stamp ? Prefetcher().Decoded(path, *stamp) : nullptr;
+        const std::string converted = env_.paths.ConvertedWallpaper();
+        imaging::WallpaperRender render;
+        RenderWhilePainting(settings, [&](const imaging::RenderSettings& away) {
+            render = decoded ? imaging::RenderWallpaperFrom(*decoded, path, converted, away)
+                             : imaging::RenderWallpaper(path, converted, away);
+        });
+        DirectBmp = render.direct;
+        target = render.target;
+    }
 
     const std::string previousWallFileName = WallFileName;
     const int previousWallIndex = WallIndex;
     WallFileName = path;
     WallIndex = FileListBoxEx1->ItemIndex();
     applying.ShowNormalCursor();
-    setWindowTitle(WallpaperTitle(render.target));
+    // The title names the file that the primary monitor shows.
+    setWindowTitle(WallpaperTitle(target));
     try {
-        env_.desktop.SetDeskWallpaper(render.target);
+        if (arranged) {
+            HandOverMonitorWallpapers(monitors);
+        } else {
+            env_.desktop.SetDeskWallpaper(target);
+        }
     } catch (...) {
         // The desktop refused the picture and still shows the previous one: the title says so
         // again, and the picture that was not applied is not remembered.
@@ -97,6 +114,9 @@ void TWallPaperForm::SetWallPaper(const std::string& path) {
         WinIniChanged();
         throw;
     }
+    shownPictures_.clear();
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        shownPictures_.emplace_back(monitors[i].name, pictures[i]);
     LogTiming("apply", started, path);
     FNoWallpaper = false;
     SetTrayIcon(":/icons/BLUE.png");

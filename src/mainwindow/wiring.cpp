@@ -14,11 +14,13 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <exception>
 
 #include "components/file_list_box_ex.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/folder_tree.h"
+#include "mainwindow/preview_image.h"
 #include "mainwindow/radio_group.h"
 #include "mainwindow/wall_paper_form.h"
 #include "platform/desktop/desktop_service.h"
@@ -38,6 +40,11 @@ void TWallPaperForm::WireHandlers() {
     connect(ckImageSize, &QCheckBox::toggled, this, guarded(&TWallPaperForm::ckImageSizeClick));
     connect(ckBlank, &QCheckBox::toggled, this, guarded(&TWallPaperForm::ckBlankClick));
     rgAutoChange->OnChange = guarded(&TWallPaperForm::rgAutoChangeClick);
+    rgArrangement->OnChange = guarded(&TWallPaperForm::rgArrangementClick);
+    connect(ckPortraitToPortrait, &QCheckBox::toggled, this,
+            guarded(&TWallPaperForm::ckPortraitToPortraitClick));
+    connect(lvMonitors, &QTreeWidget::itemClicked, this, guarded(&TWallPaperForm::lvMonitorsClick));
+    Image1->OnClick = [this](QPoint point) { Guarded([this, point] { Image1Click(point); }); };
     connect(SpnEdMin, &QSpinBox::valueChanged, this, guarded(&TWallPaperForm::SpnEdMinChange));
     connect(SpnEdSec, &QSpinBox::valueChanged, this, guarded(&TWallPaperForm::SpnEdSecChange));
 
@@ -99,11 +106,16 @@ void TWallPaperForm::WireHandlers() {
     ComboBox1->installEventFilter(this);
     ComboBox1->view()->installEventFilter(this);
 
-    // The desktop's change notice; the listener outlives no window.
+    // The desktop's change notice and the monitors' changes; the listeners outlive no window.
     QPointer<TWallPaperForm> self(this);
     env_.desktop.Subscribe([self] {
         if (self) self->Guarded([self] { self->WinIniChanged(); });
     });
+    if (env_.watchMonitors) {
+        env_.watchMonitors([self] {
+            if (self) self->Guarded([self] { self->MonitorsChanged(); });
+        });
+    }
 }
 
 bool TWallPaperForm::eventFilter(QObject* watched, QEvent* event) {

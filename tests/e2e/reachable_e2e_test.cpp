@@ -331,7 +331,8 @@ TEST(EndOfSession, TermSavesThePositionAndTheOptionsInTheSavedOrder) {
     EXPECT_EQ(NonEmptyLines(*settings),
               (std::vector<std::string>{"[Form]", "Left=200", "Top=150", "[Option]", "Minute=1", "Second=30",
                                         "Auto=0", "Random=1", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0",
-                                        "[File]", "Count=0", "BackBmp=C:\\WINDOWS\\花見.bmp"}));
+                                        "[File]", "Count=0", "BackBmp=C:\\WINDOWS\\花見.bmp", "[Monitors]",
+                                        "Arrangement=0", "PortraitToPortrait=1"}));
 }
 
 // Where the window's own area starts on the screen, as the X server has it.

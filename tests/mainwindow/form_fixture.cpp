@@ -33,7 +33,9 @@ FormFixture::FormFixture(platform::DesktopService& desktopService)
                                  folder.path().toStdString() + "/program/"},
           folder.path().toStdString() + "/windows",
           [this] { return screen; },
-          [this](const std::string& path) { openedWithShell.push_back(path); }} {
+          [this](const std::string& path) { openedWithShell.push_back(path); },
+          [this] { return monitors; },
+          [this](std::function<void()> listener) { monitorListeners.push_back(std::move(listener)); }} {
     TestApplication();
     QDir().mkpath(QString::fromStdString(env.paths.folder));
     QDir().mkpath(QString::fromStdString(env.windowsDirectory));
@@ -65,6 +67,11 @@ std::string FormFixture::ReadSettings() const {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+void FormFixture::ChangeMonitors(platform::MonitorList now) {
+    monitors = std::move(now);
+    for (const std::function<void()>& listener : monitorListeners) listener();
 }
 
 std::string FormFixture::WriteBmp(const std::string& path, int width, int height, imaging::Rgb colour) const {

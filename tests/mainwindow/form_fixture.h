@@ -1,7 +1,8 @@
 #pragma once
 // The main window built with a fake environment, for widget tests under QT_QPA_PLATFORM=offscreen:
-// MemoryDesktop, a recording notification area and message sink, a fixed 1024 x 768 screen, a
-// temporary program folder, a clock and a random source that the test controls.
+// MemoryDesktop, a recording notification area and message sink, a fixed 1024 x 768 screen (and
+// no list of monitors: one of the screen's size, until a test gives some), a temporary program
+// folder, a clock and a random source that the test controls.
 //
 //   class MyTest : public testsupport::FormFixture {};
 //   TEST_F(MyTest, Something) {
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +77,9 @@ protected:
     std::string WriteBmp(const std::string& path, int width, int height, imaging::Rgb colour) const;
     std::string WriteJpeg(const std::string& path, int width, int height, imaging::Rgb colour) const;
 
+    // Plays the system: the monitors become `now`, then the watcher's listeners hear of it.
+    void ChangeMonitors(platform::MonitorList now);
+
     // The icon that TrayIcon1 shows now is the program's resource `resourceName` (":/icons/BLUE.png").
     bool TrayShows(const char* resourceName) const;
     // The window's title.
@@ -88,6 +93,8 @@ protected:
     FakeRandom random;
     imaging::Size screen{1024, 768};
     std::vector<std::string> openedWithShell;
+    platform::MonitorList monitors;  // empty: what the window makes of no list (one monitor)
+    std::vector<std::function<void()>> monitorListeners;
     mainwindow::Environment env;
 
 private:

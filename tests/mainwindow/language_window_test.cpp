@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -96,7 +97,45 @@ TEST_F(LanguageWindowTest, EveryControlAndMenuShowsTheLocalesText) {
         {"LbNowTitle", [&] { return form.LbNowTitle->text(); }, "お気に入り画像リスト", "Favourites"},
         {"first tab", [&] { return form.PageControl1->tabText(0); }, "壁紙エクスプローラ",
          "Wallpaper Explorer"},
-        {"second tab", [&] { return form.PageControl1->tabText(1); }, "設定", "Settings"},
+        {"log tab", [&] { return form.PageControl1->tabText(form.PageControl1->indexOf(form.TabSheet2)); },
+         "設定", "Settings"},
+        {"monitors tab",
+         [&] { return form.PageControl1->tabText(form.PageControl1->indexOf(form.TabMonitors)); }, "モニター",
+         "Monitors"},
+        {"rgArrangement",
+         [&] {
+             return QStringList{form.rgArrangement->title(), form.rgArrangement->Button(0)->text(),
+                                form.rgArrangement->Button(1)->text(), form.rgArrangement->Button(2)->text()}
+                 .join('|');
+         },
+         "複数のモニターの壁紙|すべてのモニターに同じ壁紙|モニターごとに別の壁紙|全モニターにまたがる 1 "
+         "枚の壁紙",
+         "Wallpaper of several monitors|The same wallpaper on every monitor|A wallpaper of its own on each "
+         "monitor|One wallpaper across all monitors"},
+        {"ckPortraitToPortrait", [&] { return form.ckPortraitToPortrait->text(); },
+         "縦長の画像は縦向きのモニターへ", "Portrait pictures to portrait monitors"},
+        {"monitors list",
+         [&] {
+             const QTreeWidgetItem* header = form.lvMonitors->headerItem();
+             return QStringList{header->text(0), header->text(1), header->text(2), header->text(3)}.join('|');
+         },
+         "名前|大きさ|向き|主", "Name|Size|Orientation|Primary"},
+        {"monitors list rows",
+         [&] {
+             ChangeMonitors(
+                 {{"LEFT", {{0, 0}, {1024, 768}}, true}, {"RIGHT", {{1024, 0}, {768, 1024}}, false}});
+             QStringList rows;
+             for (int i = 0; i < form.lvMonitors->topLevelItemCount(); ++i) {
+                 const QTreeWidgetItem* row = form.lvMonitors->topLevelItem(i);
+                 rows << row->text(0) + ' ' + row->text(1) + ' ' + row->text(2) + ' ' + row->text(3);
+             }
+             return rows.join('|');
+         },
+         "LEFT 1024 × 768 横 主|RIGHT 768 × 1024 縦 ",
+         "LEFT 1024 × 768 landscape yes|RIGHT 768 × 1024 portrait "},
+        {"the desktop's reason", [&] { return form.LbArrangementReason->text(); },
+         "このデスクトップはモニターごとの壁紙にも、全体にまたがる 1 枚の壁紙にも対応していません",
+         "This desktop can show neither a picture per monitor nor one picture across all monitors"},
         {"LbFileSource", [&] { return form.LbFileSource->text(); }, "なし", "None"},
         {"rgDisp", [&] { return form.rgDisp->title(); }, "表示", "Display"},
         {"rgDisp items",
@@ -219,6 +258,17 @@ TEST_F(LanguageWindowTest, EveryEnglishTextFitsItsPlace) {
                                           static_cast<const QAbstractButton*>(form.rgAutoChange->Button(0)),
                                           static_cast<const QAbstractButton*>(form.rgAutoChange->Button(1)),
                                           static_cast<const QAbstractButton*>(form.sbChangeWallPaper)}) {
+        const int advance = QFontMetrics(button->font()).horizontalAdvance(button->text());
+        EXPECT_LE(advance, room(button)) << button->text().toStdString();
+    }
+    // The monitors page, as it shows with two monitors (its group places its items once shown).
+    ChangeMonitors({{"LEFT", {{0, 0}, {1024, 768}}, true}, {"RIGHT", {{1024, 0}, {768, 1024}}, false}});
+    form.PageControl1->setCurrentWidget(form.TabMonitors);
+    form.show();
+    for (const QAbstractButton* button : {static_cast<const QAbstractButton*>(form.rgArrangement->Button(0)),
+                                          static_cast<const QAbstractButton*>(form.rgArrangement->Button(1)),
+                                          static_cast<const QAbstractButton*>(form.rgArrangement->Button(2)),
+                                          static_cast<const QAbstractButton*>(form.ckPortraitToPortrait)}) {
         const int advance = QFontMetrics(button->font()).horizontalAdvance(button->text());
         EXPECT_LE(advance, room(button)) << button->text().toStdString();
     }

@@ -92,7 +92,9 @@ TEST(LongRun, ManyAppliesKeepTheHeapFlat) {
                                         [] {
                                             return imaging::Size{64, 48};
                                         },
-                                        [](const std::string&) {}};
+                                        [](const std::string&) {},
+                                        {},
+                                        {}};
     mainwindow::TWallPaperForm form(environment);
     form.ckImageSize->setChecked(true);  // fitted to the screen: the streamed resize on every apply
 

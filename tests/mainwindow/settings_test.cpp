@@ -80,7 +80,8 @@ TEST_F(SettingsTest, FirstStartTakesTheDefaultsAndTheFirstSaveWritesEveryKeyInOr
     EXPECT_EQ(Lines(ReadSettings()),
               (std::vector<std::string>{"[Form]", "Left=72", "Top=42", "[Option]", "Minute=1", "Second=30",
                                         "Auto=0", "Random=0", "bmpSize=0", "StartFlag=0", "BackBmpFlag=0",
-                                        "[File]", "Count=0", "BackBmp=C:\\WINDOWS\\花見.bmp"}));
+                                        "[File]", "Count=0", "BackBmp=C:\\WINDOWS\\花見.bmp", "[Monitors]",
+                                        "Arrangement=0", "PortraitToPortrait=1"}));
 }
 
 struct LoadCase {

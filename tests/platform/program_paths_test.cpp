@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/session/installed_layout.h"
 #include "support/file_text.h"
@@ -34,6 +36,25 @@ TEST(ProgramPaths, FileNamesFollowTheExecutable) {
         EXPECT_EQ(paths.SettingsFile(), c.settings);
         EXPECT_EQ(paths.ConvertedWallpaper(), "/p/Kelvane.bmp");
     }
+}
+
+// A monitor's name comes from the system: whatever it holds, its file stays a plain name in the
+// program folder, and two monitors never share one.
+TEST(ProgramPaths, EachMonitorsFileIsAPlainNameOfItsOwn) {
+    const platform::ProgramPaths paths{"/p/kelvane", "/p/"};
+    EXPECT_EQ(paths.MonitorWallpapers({"DUMMY0", "HDMI-A-1", "eDP_1.2"}),
+              (std::vector<std::string>{"/p/Kelvane-DUMMY0.bmp", "/p/Kelvane-HDMI-A-1.bmp",
+                                        "/p/Kelvane-eDP_1.2.bmp"}));
+    EXPECT_EQ(paths.MonitorWallpapers({"../../etc/x", "a/b", "", ".hidden", "画面 1", "a\nb"}),
+              (std::vector<std::string>{"/p/Kelvane-_.._.._etc_x.bmp", "/p/Kelvane-a_b.bmp",
+                                        "/p/Kelvane-_.bmp", "/p/Kelvane-_.hidden.bmp",
+                                        "/p/Kelvane-_______1.bmp", "/p/Kelvane-a_b-2.bmp"}));
+    EXPECT_EQ(
+        paths.MonitorWallpapers({"a b", "a/b", "a_b"}),
+        (std::vector<std::string>{"/p/Kelvane-a_b.bmp", "/p/Kelvane-a_b-2.bmp", "/p/Kelvane-a_b-3.bmp"}));
+    EXPECT_EQ(paths.MonitorWallpapers({std::string(100, 'M')}),
+              (std::vector<std::string>{"/p/Kelvane-" + std::string(64, 'M') + ".bmp"}));
+    EXPECT_EQ(paths.ComposedWallpaper(), "/p/Kelvane-all.bmp");
 }
 
 TEST(ProgramPaths, DetectsTheRunningExecutableAndItsFolder) {

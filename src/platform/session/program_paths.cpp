@@ -1,5 +1,6 @@
 #include "platform/session/program_paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -50,6 +51,36 @@ std::string ProgramPaths::SettingsFile() const {
 }
 
 std::string ProgramPaths::ConvertedWallpaper() const { return folder + "Kelvane.bmp"; }
+
+namespace {
+
+// A monitor's name comes from the system: only bytes that are safe in any file name stay.
+std::string FileNamePart(const std::string& name) {
+    std::string part;
+    for (const char c : name.substr(0, 64)) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '_' || c == '.';
+        part += safe ? c : '_';
+    }
+    if (part.empty() || part.front() == '.') part.insert(part.begin(), '_');
+    return part;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramPaths::MonitorWallpapers(const std::vector<std::string>& monitorNames) const {
+    std::vector<std::string> files;
+    for (const std::string& name : monitorNames) {
+        const std::string part = FileNamePart(name);
+        std::string file = folder + "Kelvane-" + part + ".bmp";
+        for (int number = 2; std::find(files.begin(), files.end(), file) != files.end(); ++number)
+            file = folder + "Kelvane-" + part + "-" + std::to_string(number) + ".bmp";
+        files.push_back(file);
+    }
+    return files;
+}
+
+std::string ProgramPaths::ComposedWallpaper() const { return folder + "Kelvane-all.bmp"; }
 
 std::string RunningExecutablePath() {
     std::error_code error;

@@ -61,6 +61,8 @@ public:
     void NotifyFromOutside();  // another program's change notice reaches every listener
     void SetScreenSaverRunning(bool running) { screenSaverRunning_ = running; }
     void SetDesktopColour(imaging::Rgb colour) { colour_ = colour; }
+    // From now on offers this kind of pictures for several monitors.
+    void SetSeveralMonitors(MonitorPictures offered) { offered_ = offered; }
     // The next hand-over (of any kind) fails with DesktopUnavailable(message), as an X error would: the
     // desktop keeps what it shows and sends no notice.
     void FailNextHandOver(std::string message) { handOverFailure_ = std::move(message); }
