@@ -151,14 +151,16 @@ TEST_F(KelvaneRenderTest, ReadsEveryPictureFormatTheRightWayUp) {
 
 TEST_F(KelvaneRenderTest, BadArgumentsAndPicturesGiveOneLineAndExitCodeOne) {
     const std::string out = F("x.bmp");
-    for (const std::string& arguments : BadCommandLines()) {
-        SCOPED_TRACE(arguments);
-        const Outcome o = Run(arguments);
-        EXPECT_EQ(o.exitCode, 1);
-        EXPECT_EQ(o.out, "");
-        ASSERT_FALSE(o.err.empty());
-        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
-        EXPECT_EQ(o.err.rfind("kelvane-render: ", 0), 0U) << o.err;
+    for (const char* environment : {"", "LANG=en_US.UTF-8"}) {  // the tests' Japanese, and English
+        for (const std::string& arguments : BadCommandLines()) {
+            SCOPED_TRACE(environment + (" " + arguments));
+            const Outcome o = Run(arguments, environment);
+            EXPECT_EQ(o.exitCode, 1);
+            EXPECT_EQ(o.out, "");
+            ASSERT_FALSE(o.err.empty());
+            EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+            EXPECT_EQ(o.err.rfind("kelvane-render: ", 0), 0U) << o.err;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(out));
 }
