@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);  // before Qt takes any of its own
     // Qt's translation needs the application object. In Japanese every text is its own source, so
-    // the object is made for English only and the tool starts as quickly as it did without Qt.
+    // the object (and its start-up work) is made for English only.
     const bool english =
         language::ChooseLanguage(QLocale::system().uiLanguages()) == language::Language::English;
     std::optional<QCoreApplication> application;
