@@ -24,6 +24,12 @@ add_custom_command(OUTPUT changelog.gz
 add_custom_target(kelvane_changelog ALL DEPENDS changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${KELVANE_DOCDIR})
 
+# The installed programs resolve every symbol when they start, so that the table of the shared
+# libraries' addresses is read-only from then on (what Debian's hardening asks, "bindnow").
+foreach(program IN ITEMS kelvane kelvane-render)
+  target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
+endforeach()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvane)
 set(CPACK_PACKAGE_VENDOR Kelvane)

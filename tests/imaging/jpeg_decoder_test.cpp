@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 // clang-format off
 #include <jpeglib.h>  // after <cstdio>
@@ -161,7 +163,8 @@ TEST(JpegDecoderTest, DamagedFilesGiveTheFileNameNotACrash) {
 
 // Picture data that ends before the last row (libjpeg would fill the rest with grey) is refused
 // on every path a JPEG takes: decoded whole, streamed into the resampler, decoded only where a
-// screen crop keeps it, previewed and applied. Only a missing end marker, after every row, is not.
+// screen crop keeps it, previewed and applied; so is a progressive picture cut between two scans,
+// whose rows have come but coarse. Only a missing end marker, after every row, is not.
 TEST(JpegDecoderTest, PictureDataEndingBeforeTheLastRowIsRefusedOnEveryPath) {
     testsupport::TemporaryFolder folder;
     const Bitmap picture = samples::PhotoPattern(96, 80);
@@ -184,11 +187,18 @@ TEST(JpegDecoderTest, PictureDataEndingBeforeTheLastRowIsRefusedOnEveryPath) {
     for (const bool progressive : {false, true}) {
         const std::vector<std::uint8_t> whole =
             samples::EncodeJpeg(picture, {.quality = 95, .progressive = progressive});
-        const std::pair<const char*, std::size_t> cuts[] = {
+        std::vector<std::pair<const char*, std::size_t>> cuts = {
             {"half", whole.size() / 2},
             {"inside the last rows", whole.size() - 40},
             {"only the end marker missing", whole.size() - 2},
         };
+        if (progressive) {
+            // Every row has come, but coarse: the last scan would refine them.
+            const std::uint8_t scanStart[] = {0xFF, 0xDA};
+            const auto lastScan = std::find_end(whole.begin(), whole.end(), scanStart, scanStart + 2);
+            ASSERT_NE(lastScan, whole.begin() + 2);
+            cuts.emplace_back("between two scans", static_cast<std::size_t>(lastScan - whole.begin()));
+        }
         for (const auto& [cut, size] : cuts) {
             const std::string path = folder.File("cut.jpg");
             const std::vector<std::uint8_t> bytes(whole.begin(),

@@ -31,8 +31,9 @@ echo "Depends: $depends"
 for library in "${expected[@]}"; do
   grep -qE "(^|, )${library//./\\.}( |,|\$)" <<<"$depends" || fail "Depends lacks $library"
 done
-# Informational tags are printed for the log; they do not fail the package.
-lintian --info --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+# Informational tags are printed for the log (--display-info; --info would only explain the tags
+# shown); they do not fail the package.
+lintian --display-info --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 
 dpkg-deb -x "$deb" "$work/root"
 doc=$work/root/usr/share/doc/kelvane

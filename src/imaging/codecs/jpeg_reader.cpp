@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 // clang-format off
@@ -22,6 +23,8 @@ struct JpegErrorManager {
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
     bool dataEnded = false;  // the picture data ended before the picture did
+    bool fileEnded = false;  // the file ended before its end marker
+    char fileEndMessage[JMSG_LENGTH_MAX] = {};
 };
 
 extern "C" void JumpOnError(j_common_ptr info) {
@@ -31,16 +34,34 @@ extern "C" void JumpOnError(j_common_ptr info) {
 }
 
 // Warnings are counted by libjpeg and otherwise ignored (no output on stderr), but for the one
-// that says the entropy decoder ran out of data: libjpeg goes on with grey, we stop.
+// that says the entropy decoder ran out of data: libjpeg goes on with grey, we stop. The end of
+// the file before its end marker is only noted: a file that lacks no more than that marker is
+// whole.
 extern "C" void NoteWarning(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
     if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER && !errors->dataEnded) {
         errors->dataEnded = true;
         (*info->err->format_message)(info, errors->message);
     }
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF && !errors->fileEnded) {
+        errors->fileEnded = true;
+        (*info->err->format_message)(info, errors->fileEndMessage);
+    }
     if (level < 0) {
         ++info->err->num_warnings;
     }
+}
+
+// A progressive picture has every coefficient of every component at its full precision once its
+// last scan has been read; a file cut between two scans leaves some coarse, or never sent.
+bool EveryCoefficientComplete(const jpeg_decompress_struct& info) {
+    if (!info.progressive_mode || info.coef_bits == nullptr) return true;
+    for (int component = 0; component < info.num_components; ++component) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (info.coef_bits[component][k] != 0) return false;
+        }
+    }
+    return true;
 }
 
 // Inverted CMYK, the ink amounts stored as 255 - value, to blue, green, red.
@@ -220,8 +241,14 @@ int JpegReader::RowsRead() const { return static_cast<int>(session_->info.output
 bool JpegReader::Start() {
     Session& s = *session_;
     s.direct = DecodesToBgr(s.info.jpeg_color_space);
-    // A progressive picture is read whole here.
-    if (!Succeeded(StartStep(s.info, s.errors, s.direct))) {
+    // A progressive picture is read whole here; cut between two of its scans, no data runs out in
+    // the middle of a scan, but the picture stays coarse where the missing scans would refine it.
+    const bool started = StartStep(s.info, s.errors, s.direct);
+    if (started && s.errors.fileEnded && !s.errors.dataEnded && !EveryCoefficientComplete(s.info)) {
+        s.errors.dataEnded = true;
+        std::memcpy(s.errors.message, s.errors.fileEndMessage, sizeof s.errors.message);
+    }
+    if (!Succeeded(started)) {
         return false;
     }
     const int components = s.info.output_components;

@@ -1,7 +1,7 @@
 #pragma once
 // The picture formats the program reads, and how a file's format is told: by the first bytes of
-// the file (its signature), and only when they match no format by its extension, so a PNG saved
-// as ".jpg" still opens.
+// the file (its signature), so a PNG saved as ".jpg" still opens; by its extension only for a
+// HEIF or AVIF file whose brand the signatures do not know.
 
 #include <cstdint>
 #include <span>
