@@ -1,10 +1,13 @@
 // kelvane-render: renders wallpapers and previews as the program does, for benchmarks and checks
 // from outside. Prints `written`, `direct` or `unchanged` (wallpaper), the size label (preview),
 // nothing (stretch); a one-line error on stderr and exit code 1 on failure. --help prints the
-// usage, --version the version.
+// usage, --version the version. It speaks the language the program speaks for the locale.
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/codecs/bmp_writer.h"
@@ -12,6 +15,8 @@
 #include "imaging/geometry/screen_fit.h"
 #include "imaging/render/render.h"
 #include "imaging/resample/smooth_stretch.h"
+#include "language/language.h"
+#include "language/outside_messages.h"
 #include "render_arguments.h"
 
 namespace {
@@ -37,7 +42,13 @@ int Run(const tools::RenderArguments& arguments) {
         settings.background = &background;
     }
     settings.onEmptyTile = [] {
-        std::cerr << imaging::kTileBitmapCaption << ": " << imaging::kTileBitmapEmptyText << '\n';
+        static_assert(std::string_view(imaging::kTileBitmapEmptyText) ==
+                      "入力側のビットマップが割り当てられていません");
+        std::cerr << imaging::kTileBitmapCaption << ": "
+                  << QCoreApplication::translate("KelvaneRender",
+                                                 "入力側のビットマップが割り当てられていません")
+                         .toStdString()
+                  << '\n';
     };
 
     if (arguments.command == Command::Wallpaper) {
@@ -49,7 +60,11 @@ int Run(const tools::RenderArguments& arguments) {
     const imaging::PreviewRender render =
         imaging::RenderPreview(arguments.input, settings, arguments.desktop);
     imaging::WriteBmpFile(imaging::PreviewArea(render, arguments.desktop), arguments.output);
-    std::cout << "サイズ " << render.picture.width << " × " << render.picture.height << '\n';
+    std::cout << QCoreApplication::translate("KelvaneRender", "サイズ %1 × %2")
+                     .arg(render.picture.width)
+                     .arg(render.picture.height)
+                     .toStdString()
+              << '\n';
     return 0;
 }
 
@@ -58,9 +73,19 @@ int Run(const tools::RenderArguments& arguments) {
 int main(int argc, char** argv) {
     // A file-size limit makes a write fail with an error we report, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);  // before Qt takes any of its own
+    // Qt's translation needs the application object. In Japanese every text is its own source, so
+    // the object (and its start-up work) is made for English only.
+    const bool english =
+        language::ChooseLanguage(QLocale::system().uiLanguages()) == language::Language::English;
+    std::optional<QCoreApplication> application;
+    std::optional<language::Translation> translation;
+    if (english) {
+        application.emplace(argc, argv);
+        translation.emplace();
+    }
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::cout << tools::kRenderUsage;
+        std::cout << tools::RenderUsage();
         return 0;
     }
     if (arguments.size() == 1 && arguments[0] == "--version") {
@@ -69,8 +94,13 @@ int main(int argc, char** argv) {
     }
     try {
         return Run(tools::ParseRenderArguments(arguments));
-    } catch (const std::exception& error) {  // UsageError, ImagingError, no memory
+    } catch (const tools::UsageError& error) {  // in the user's language already
         std::cerr << "kelvane-render: " << error.what() << '\n';
+    } catch (const std::exception& error) {  // ImagingError, no memory
+        // Rebuilt in English as the program does; in Japanese the library's own message, byte for
+        // byte (a file name that is not UTF-8 stays as it is).
+        std::cerr << "kelvane-render: "
+                  << (english ? language::ErrorMessage(error).toStdString() : error.what()) << '\n';
     }
     return 1;
 }

@@ -1,37 +1,65 @@
 #include "render_arguments.h"
 
+#include <QCoreApplication>
 #include <charconv>
 
 namespace tools {
 
-const char kRenderUsage[] =
-    "使い方:\n"
-    "  kelvane-render wallpaper 入力 出力.bmp --screen 幅x高さ --mode M [--fit] [--gap-fill 背景.bmp]\n"
-    "  kelvane-render preview 入力 出力.bmp --screen 幅x高さ --mode M [--fit] [--gap-fill 背景.bmp] "
-    "--desktop RRGGBB\n"
-    "  kelvane-render stretch 入力 出力.bmp 幅 高さ\n"
-    "  kelvane-render --help | --version\n"
-    "\n"
-    "Kelvane と同じ手順で、画像から壁紙 (wallpaper) とプレビュー (preview) を作るか、画像を滑らかに\n"
-    "拡大・縮小 (stretch) して、24 ビットの BMP に書き出します。読み込める形式: BMP、JPEG、PNG、WebP、\n"
-    "GIF、TIFF、HEIF/HEIC、AVIF、JPEG XL (形式はファイルの先頭のバイトで判断します)。\n"
-    "  --mode      表示: 0 中央に表示、1 並べて表示、2 拡大して表示、-1 なし\n"
-    "  --fit       画像サイズ補正 (画面に合わせる)\n"
-    "  --gap-fill  隙間を埋める背景 (中央に表示のときだけ)\n"
-    "  --desktop   プレビューのデスクトップの色\n";
+std::string RenderUsage() {
+    return QCoreApplication::translate(
+               "KelvaneRender",
+               "使い方:\n"
+               "  kelvane-render wallpaper 入力 出力.bmp --screen 幅x高さ --mode M [--fit] [--gap-fill "
+               "背景.bmp]\n"
+               "  kelvane-render preview 入力 出力.bmp --screen 幅x高さ --mode M [--fit] [--gap-fill "
+               "背景.bmp] "
+               "--desktop RRGGBB\n"
+               "  kelvane-render stretch 入力 出力.bmp 幅 高さ\n"
+               "  kelvane-render --help | --version\n"
+               "\n"
+               "Kelvane と同じ手順で、画像から壁紙 (wallpaper) とプレビュー (preview) "
+               "を作るか、画像を滑らかに\n"
+               "拡大・縮小 (stretch) して、24 ビットの BMP に書き出します。読み込める形式: "
+               "BMP、JPEG、PNG、WebP、\n"
+               "GIF、TIFF、HEIF/HEIC、AVIF、JPEG XL (形式はファイルの先頭のバイトで判断します)。\n"
+               "  --mode      表示: 0 中央に表示、1 並べて表示、2 拡大して表示、-1 なし\n"
+               "  --fit       画像サイズ補正 (画面に合わせる)\n"
+               "  --gap-fill  隙間を埋める背景 (中央に表示のときだけ)\n"
+               "  --desktop   プレビューのデスクトップの色\n")
+        .toStdString();
+}
 
 namespace {
 
 // Screens and stretch targets beyond this are refused: every geometry value stays far inside int.
 constexpr int kMostPixelsPerSide = 1 << 16;
 
-int Number(const std::string& text, int lowest, int highest, const std::string& what) {
+// Refuses the command line with `pattern`, translated, its %1 ... %9 replaced by `parts` in one
+// pass: a part is put in byte for byte (an argument need not be UTF-8) and a part holding "%2"
+// stays as it is.
+[[noreturn]] void Refuse(const QString& pattern, const std::vector<std::string>& parts = {}) {
+    const std::string text = pattern.toStdString();
+    std::string message;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '%' && next >= '1' && next <= '9' &&
+            static_cast<std::size_t>(next - '1') < parts.size()) {
+            message += parts[static_cast<std::size_t>(next - '1')];
+            ++i;
+        } else {
+            message += text[i];
+        }
+    }
+    throw UsageError(message);
+}
+
+int Number(const std::string& text, int lowest, int highest, const QString& what) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc{} || stop != end || value < lowest || value > highest) {
-        throw UsageError(what + " の値「" + text + "」が不正です（" + std::to_string(lowest) + " から " +
-                         std::to_string(highest) + " まで）");
+        Refuse(QCoreApplication::translate("KelvaneRender", "%1 の値「%2」が不正です（%3 から %4 まで）"),
+               {what.toStdString(), text, std::to_string(lowest), std::to_string(highest)});
     }
     return value;
 }
@@ -39,24 +67,27 @@ int Number(const std::string& text, int lowest, int highest, const std::string& 
 imaging::Size ScreenSize(const std::string& text) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) {
-        throw UsageError("--screen の値「" + text + "」が不正です（例: 1920x1080）");
+        Refuse(QCoreApplication::translate("KelvaneRender", "--screen の値「%1」が不正です（例: 1920x1080）"),
+               {text});
     }
-    return imaging::Size{Number(text.substr(0, x), 1, kMostPixelsPerSide, "--screen の幅"),
-                         Number(text.substr(x + 1), 1, kMostPixelsPerSide, "--screen の高さ")};
+    return imaging::Size{Number(text.substr(0, x), 1, kMostPixelsPerSide,
+                                QCoreApplication::translate("KelvaneRender", "--screen の幅")),
+                         Number(text.substr(x + 1), 1, kMostPixelsPerSide,
+                                QCoreApplication::translate("KelvaneRender", "--screen の高さ"))};
 }
 
 imaging::Rgb Colour(const std::string& text) {
+    const auto refuse = [&] {
+        Refuse(QCoreApplication::translate("KelvaneRender", "--desktop の値「%1」が不正です（例: 3A6EA5）"),
+               {text});
+    };
     auto hex = [&](std::size_t at) {
         int value = 0;
         const auto [stop, error] = std::from_chars(text.data() + at, text.data() + at + 2, value, 16);
-        if (error != std::errc{} || stop != text.data() + at + 2) {
-            throw UsageError("--desktop の値「" + text + "」が不正です（例: 3A6EA5）");
-        }
+        if (error != std::errc{} || stop != text.data() + at + 2) refuse();
         return static_cast<std::uint8_t>(value);
     };
-    if (text.size() != 6) {
-        throw UsageError("--desktop の値「" + text + "」が不正です（例: 3A6EA5）");
-    }
+    if (text.size() != 6) refuse();
     return imaging::Rgb{hex(0), hex(2), hex(4)};
 }
 
@@ -64,7 +95,8 @@ imaging::Rgb Colour(const std::string& text) {
 
 RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
-        throw UsageError("使い方: kelvane-render wallpaper|preview|stretch 入力 出力.bmp …");
+        Refuse(QCoreApplication::translate(
+            "KelvaneRender", "使い方: kelvane-render wallpaper|preview|stretch 入力 出力.bmp …"));
     }
     RenderArguments parsed;
     const std::string& command = arguments[0];
@@ -75,7 +107,9 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
     } else if (command == "stretch") {
         parsed.command = Command::Stretch;
     } else {
-        throw UsageError("不明なコマンド「" + command + "」です（wallpaper、preview、stretch のどれか）");
+        Refuse(QCoreApplication::translate(
+                   "KelvaneRender", "不明なコマンド「%1」です（wallpaper、preview、stretch のどれか）"),
+               {command});
     }
 
     std::vector<std::string> positional;
@@ -87,7 +121,7 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
         const bool takesOptions = parsed.command != Command::Stretch;
         auto value = [&]() -> const std::string& {
             if (i + 1 >= arguments.size()) {
-                throw UsageError(argument + " の値がありません");
+                Refuse(QCoreApplication::translate("KelvaneRender", "%1 の値がありません"), {argument});
             }
             return arguments[++i];
         };
@@ -95,7 +129,7 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
             parsed.screen = ScreenSize(value());
             sawScreen = true;
         } else if (takesOptions && argument == "--mode") {
-            parsed.mode = static_cast<imaging::DisplayMode>(Number(value(), -1, 2, "--mode"));
+            parsed.mode = static_cast<imaging::DisplayMode>(Number(value(), -1, 2, QStringLiteral("--mode")));
             sawMode = true;
         } else if (takesOptions && argument == "--fit") {
             parsed.fit = true;
@@ -105,7 +139,7 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
             parsed.desktop = Colour(value());
             sawDesktop = true;
         } else if (argument.starts_with("--")) {
-            throw UsageError("不明なオプション「" + argument + "」です");
+            Refuse(QCoreApplication::translate("KelvaneRender", "不明なオプション「%1」です"), {argument});
         } else {
             positional.push_back(argument);
         }
@@ -113,21 +147,24 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
 
     const std::size_t expected = parsed.command == Command::Stretch ? 4 : 2;
     if (positional.size() != expected) {
-        throw UsageError(command + " には引数が " + std::to_string(expected) + " 個必要です（" +
-                         std::to_string(positional.size()) + " 個あります）");
+        Refuse(QCoreApplication::translate("KelvaneRender", "%1 には引数が %2 個必要です（%3 個あります）"),
+               {command, std::to_string(expected), std::to_string(positional.size())});
     }
     parsed.input = positional[0];
     parsed.output = positional[1];
     if (parsed.command == Command::Stretch) {
-        parsed.stretch = imaging::Size{Number(positional[2], 1, kMostPixelsPerSide, "幅"),
-                                       Number(positional[3], 1, kMostPixelsPerSide, "高さ")};
+        parsed.stretch = imaging::Size{
+            Number(positional[2], 1, kMostPixelsPerSide, QCoreApplication::translate("KelvaneRender", "幅")),
+            Number(positional[3], 1, kMostPixelsPerSide,
+                   QCoreApplication::translate("KelvaneRender", "高さ"))};
         return parsed;
     }
     if (!sawScreen || !sawMode) {
-        throw UsageError(command + " には --screen と --mode が必要です");
+        Refuse(QCoreApplication::translate("KelvaneRender", "%1 には --screen と --mode が必要です"),
+               {command});
     }
     if (parsed.command == Command::Preview && !sawDesktop) {
-        throw UsageError("preview には --desktop が必要です");
+        Refuse(QCoreApplication::translate("KelvaneRender", "preview には --desktop が必要です"));
     }
     return parsed;
 }

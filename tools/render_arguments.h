@@ -28,7 +28,7 @@ struct RenderArguments {
     imaging::Size stretch;               // stretch
 };
 
-// A bad command line; the message is one line.
+// A bad command line; the message is one line, in the user's language.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -36,7 +36,7 @@ public:
 
 RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments);
 
-// The usage text that --help prints.
-extern const char kRenderUsage[];
+// The usage text that --help prints, in the user's language.
+std::string RenderUsage();
 
 }  // namespace tools

@@ -236,6 +236,103 @@
     </message>
 </context>
 <context>
+    <name>KelvaneRender</name>
+    <message>
+        <source>入力側のビットマップが割り当てられていません</source>
+        <translation>The input bitmap is not assigned</translation>
+    </message>
+    <message>
+        <source>サイズ %1 × %2</source>
+        <translation>Size %1 × %2</translation>
+    </message>
+    <message>
+        <source>使い方:
+  kelvane-render wallpaper 入力 出力.bmp --screen 幅x高さ --mode M [--fit] [--gap-fill 背景.bmp]
+  kelvane-render preview 入力 出力.bmp --screen 幅x高さ --mode M [--fit] [--gap-fill 背景.bmp] --desktop RRGGBB
+  kelvane-render stretch 入力 出力.bmp 幅 高さ
+  kelvane-render --help | --version
+
+Kelvane と同じ手順で、画像から壁紙 (wallpaper) とプレビュー (preview) を作るか、画像を滑らかに
+拡大・縮小 (stretch) して、24 ビットの BMP に書き出します。読み込める形式: BMP、JPEG、PNG、WebP、
+GIF、TIFF、HEIF/HEIC、AVIF、JPEG XL (形式はファイルの先頭のバイトで判断します)。
+  --mode      表示: 0 中央に表示、1 並べて表示、2 拡大して表示、-1 なし
+  --fit       画像サイズ補正 (画面に合わせる)
+  --gap-fill  隙間を埋める背景 (中央に表示のときだけ)
+  --desktop   プレビューのデスクトップの色
+</source>
+        <translation>Usage:
+  kelvane-render wallpaper INPUT OUTPUT.bmp --screen WIDTHxHEIGHT --mode M [--fit] [--gap-fill BACKGROUND.bmp]
+  kelvane-render preview INPUT OUTPUT.bmp --screen WIDTHxHEIGHT --mode M [--fit] [--gap-fill BACKGROUND.bmp] --desktop RRGGBB
+  kelvane-render stretch INPUT OUTPUT.bmp WIDTH HEIGHT
+  kelvane-render --help | --version
+
+Makes a wallpaper (wallpaper) or a preview (preview) from a picture as Kelvane does, or resizes a
+picture smoothly (stretch), and writes the result as a 24-bit BMP. Formats read: BMP, JPEG, PNG, WebP,
+GIF, TIFF, HEIF/HEIC, AVIF, JPEG XL (the format is told by the file's first bytes).
+  --mode      display: 0 centred, 1 tiled, 2 stretched, -1 none
+  --fit       fit to screen (the picture's size corrected to the screen)
+  --gap-fill  the background that fills the gaps (centred only)
+  --desktop   the desktop colour around the preview
+</translation>
+    </message>
+    <message>
+        <source>%1 の値「%2」が不正です（%3 から %4 まで）</source>
+        <translation>Invalid value “%2” for %1 (%3 to %4)</translation>
+    </message>
+    <message>
+        <source>--screen の値「%1」が不正です（例: 1920x1080）</source>
+        <translation>Invalid value “%1” for --screen (for example 1920x1080)</translation>
+    </message>
+    <message>
+        <source>--screen の幅</source>
+        <translation>the width of --screen</translation>
+    </message>
+    <message>
+        <source>--screen の高さ</source>
+        <translation>the height of --screen</translation>
+    </message>
+    <message>
+        <source>--desktop の値「%1」が不正です（例: 3A6EA5）</source>
+        <translation>Invalid value “%1” for --desktop (for example 3A6EA5)</translation>
+    </message>
+    <message>
+        <source>使い方: kelvane-render wallpaper|preview|stretch 入力 出力.bmp …</source>
+        <translation>usage: kelvane-render wallpaper|preview|stretch INPUT OUTPUT.bmp …</translation>
+    </message>
+    <message>
+        <source>不明なコマンド「%1」です（wallpaper、preview、stretch のどれか）</source>
+        <translation>Unknown command “%1” (one of wallpaper, preview, stretch)</translation>
+    </message>
+    <message>
+        <source>%1 の値がありません</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>不明なオプション「%1」です</source>
+        <translation>Unknown option “%1”</translation>
+    </message>
+    <message>
+        <source>%1 には引数が %2 個必要です（%3 個あります）</source>
+        <translation>%1 needs %2 arguments (%3 given)</translation>
+    </message>
+    <message>
+        <source>幅</source>
+        <translation>the width</translation>
+    </message>
+    <message>
+        <source>高さ</source>
+        <translation>the height</translation>
+    </message>
+    <message>
+        <source>%1 には --screen と --mode が必要です</source>
+        <translation>%1 needs --screen and --mode</translation>
+    </message>
+    <message>
+        <source>preview には --desktop が必要です</source>
+        <translation>preview needs --desktop</translation>
+    </message>
+</context>
+<context>
     <name>OutsideMessage</name>
     <message>
         <source>X ディスプレイ %1 に接続できません</source>

@@ -1,4 +1,5 @@
-// kelvane-render run as a separate program, as benchmarks and scripts use it.
+// kelvane-render run as a separate program, as benchmarks and scripts use it, in the locale's
+// language.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@
 #include "samples/jpeg_encoder.h"
 #include "samples/patterns.h"
 #include "samples/picture_encoders.h"
+#include "support/japanese_text.h"
 #include "support/temporary_folder.h"
 
 namespace {
 
+using testsupport::HasJapanese;
 using testsupport::TemporaryFolder;
 
 struct Outcome {
@@ -43,16 +46,44 @@ protected:
         imaging::WriteBmpFile(samples::NoisePattern(5, 5), folder_.File("back.bmp"));
     }
 
-    // Arguments are file names in the test's folder or plain words: no quoting needed.
-    Outcome Run(const std::string& arguments) {
-        const std::string command = std::string(KELVANE_RENDER) + " " + arguments + " >" +
-                                    folder_.File("out.txt") + " 2>" + folder_.File("err.txt");
+    // Arguments are file names in the test's folder or plain words: no quoting needed. The locale
+    // is the tests' own (Japanese) unless `environment` sets LANG or LANGUAGE.
+    Outcome Run(const std::string& arguments, const std::string& environment = "") {
+        const std::string command = "env " + environment + " " + std::string(KELVANE_RENDER) + " " +
+                                    arguments + " >" + folder_.File("out.txt") + " 2>" +
+                                    folder_.File("err.txt");
         const int status = std::system(command.c_str());
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(folder_.File("out.txt")),
                        Slurp(folder_.File("err.txt"))};
     }
 
     std::string F(const std::string& name) const { return folder_.File(name); }
+
+    // Command lines that fail: usage errors, then pictures that cannot be read. Each writes
+    // nothing to x.bmp.
+    std::vector<std::string> BadCommandLines() const {
+        const std::string in = F("photo.jpg");
+        const std::string out = F("x.bmp");
+        return {
+            "",
+            "paint " + in + " " + out,
+            "wallpaper " + in + " --screen 10x10 --mode 0",
+            "wallpaper " + in + " " + out + " --mode 0",
+            "wallpaper " + in + " " + out + " --screen 10x --mode 0",
+            "wallpaper " + in + " " + out + " --screen 0x10 --mode 0",
+            "wallpaper " + in + " " + out + " --screen 10x10 --mode 3",
+            "wallpaper " + in + " " + out + " --screen 10x10 --mode",
+            "wallpaper " + in + " " + out + " --screen 10x10 --mode 0 --colour",
+            "preview " + in + " " + out + " --screen 10x10 --mode 0",
+            "preview " + in + " " + out + " --screen 10x10 --mode 0 --desktop 12345G",
+            "stretch " + in + " " + out + " 10",
+            "stretch " + in + " " + out + " 0 10",
+            "stretch " + in + " " + out + " 10 1e3",
+            "stretch " + F("missing.jpg") + " " + out + " 10 10",
+            "wallpaper " + F("back.bmp") + ".jpg " + out + " --screen 10x10 --mode 0",
+            "wallpaper " + in + " " + out + " --screen 10x10 --mode 0 --gap-fill " + F("missing.bmp"),
+        };
+    }
 
     TemporaryFolder folder_;
 };
@@ -119,37 +150,78 @@ TEST_F(KelvaneRenderTest, ReadsEveryPictureFormatTheRightWayUp) {
 }
 
 TEST_F(KelvaneRenderTest, BadArgumentsAndPicturesGiveOneLineAndExitCodeOne) {
-    const std::string in = F("photo.jpg");
     const std::string out = F("x.bmp");
-    const std::string cases[] = {
-        "",
-        "paint " + in + " " + out,
-        "wallpaper " + in + " --screen 10x10 --mode 0",
-        "wallpaper " + in + " " + out + " --mode 0",
-        "wallpaper " + in + " " + out + " --screen 10x --mode 0",
-        "wallpaper " + in + " " + out + " --screen 0x10 --mode 0",
-        "wallpaper " + in + " " + out + " --screen 10x10 --mode 3",
-        "wallpaper " + in + " " + out + " --screen 10x10 --mode",
-        "wallpaper " + in + " " + out + " --screen 10x10 --mode 0 --colour",
-        "preview " + in + " " + out + " --screen 10x10 --mode 0",
-        "preview " + in + " " + out + " --screen 10x10 --mode 0 --desktop 12345G",
-        "stretch " + in + " " + out + " 10",
-        "stretch " + in + " " + out + " 0 10",
-        "stretch " + in + " " + out + " 10 1e3",
-        "stretch " + F("missing.jpg") + " " + out + " 10 10",
-        "wallpaper " + F("back.bmp") + ".jpg " + out + " --screen 10x10 --mode 0",
-        "wallpaper " + in + " " + out + " --screen 10x10 --mode 0 --gap-fill " + F("missing.bmp"),
-    };
-    for (const std::string& arguments : cases) {
-        SCOPED_TRACE(arguments);
-        const Outcome o = Run(arguments);
-        EXPECT_EQ(o.exitCode, 1);
-        EXPECT_EQ(o.out, "");
-        ASSERT_FALSE(o.err.empty());
-        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
-        EXPECT_EQ(o.err.rfind("kelvane-render: ", 0), 0U) << o.err;
+    for (const char* environment : {"", "LANG=en_US.UTF-8"}) {  // the tests' Japanese, and English
+        for (const std::string& arguments : BadCommandLines()) {
+            SCOPED_TRACE(environment + (" " + arguments));
+            const Outcome o = Run(arguments, environment);
+            EXPECT_EQ(o.exitCode, 1);
+            EXPECT_EQ(o.out, "");
+            ASSERT_FALSE(o.err.empty());
+            EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+            EXPECT_EQ(o.err.rfind("kelvane-render: ", 0), 0U) << o.err;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// The tool speaks the program's language for the locale: English where the locale asks for it,
+// Japanese, exactly as ever, everywhere else.
+TEST_F(KelvaneRenderTest, SpeaksEnglishWhereTheLocaleAsksForItAndJapaneseElsewhere) {
+    const struct {
+        const char* environment;
+        const char* usage;  // how --help begins
+        const char* unknownOption;
+        std::string missingFile;
+        const char* size;
+    } cases[] = {
+        {"LANG=en_US.UTF-8", "Usage:\n  kelvane-render wallpaper INPUT OUTPUT.bmp --screen WIDTHxHEIGHT",
+         "kelvane-render: Unknown option “--colour”\n",
+         "kelvane-render: Cannot find the file “" + F("no.jpg") + "”\n", "Size 64 × 48\n"},
+        {"LANG=fr_FR.UTF-8 LANGUAGE=fr:en", "Usage:\n", "kelvane-render: Unknown option “--colour”\n",
+         "kelvane-render: Cannot find the file “" + F("no.jpg") + "”\n", "Size 64 × 48\n"},
+        {"LANG=ja_JP.UTF-8", "使い方:\n  kelvane-render wallpaper 入力 出力.bmp --screen 幅x高さ",
+         "kelvane-render: 不明なオプション「--colour」です\n",
+         "kelvane-render: ファイル「" + F("no.jpg") + "」が見つかりません\n", "サイズ 64 × 48\n"},
+        {"LANG=C", "使い方:\n  kelvane-render wallpaper 入力 出力.bmp --screen 幅x高さ",
+         "kelvane-render: 不明なオプション「--colour」です\n",
+         "kelvane-render: ファイル「" + F("no.jpg") + "」が見つかりません\n", "サイズ 64 × 48\n"},
+    };
+    const std::string japaneseUsage = Run("--help", "LANG=ja_JP.UTF-8").out;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const Outcome help = Run("--help", c.environment);
+        EXPECT_EQ(help.out.rfind(c.usage, 0), 0U) << help.out;
+        if (help.out.starts_with("使い方")) {
+            EXPECT_EQ(help.out, japaneseUsage);  // the whole usage, not only its start
+        }
+        EXPECT_EQ(Run("wallpaper a.jpg b.bmp --colour", c.environment).err, c.unknownOption);
+        EXPECT_EQ(Run("stretch " + F("no.jpg") + " " + F("x.bmp") + " 10 10", c.environment).err,
+                  c.missingFile);
+        const Outcome preview = Run("preview " + F("photo.jpg") + " " + F("preview.bmp") +
+                                        " --screen 1024x768 --mode 0 --desktop 3A6EA5",
+                                    c.environment);
+        EXPECT_EQ(preview.out, c.size) << preview.err;
+    }
+}
+
+// Under an English locale nothing the tool says is left in Japanese: its usage, each usage error,
+// each error on a picture (a cut one included) and the size line.
+TEST_F(KelvaneRenderTest, ItsEnglishHoldsNoJapanese) {
+    const std::string english = "LANG=en_US.UTF-8";
+    std::ofstream(F("cut.jpg"), std::ios::binary) << Slurp(F("photo.jpg")).substr(0, 400);
+    std::vector<std::string> commandLines = BadCommandLines();
+    commandLines.push_back("--help");
+    commandLines.push_back("wallpaper " + F("cut.jpg") + " " + F("x.bmp") + " --screen 10x10 --mode 0");
+    commandLines.push_back("preview " + F("photo.jpg") + " " + F("p.bmp") +
+                           " --screen 10x10 --mode 0 --desktop 000000");
+    for (const std::string& arguments : commandLines) {
+        SCOPED_TRACE(arguments);
+        const Outcome o = Run(arguments, english);
+        const QString said = QString::fromStdString(o.out + o.err);
+        EXPECT_FALSE(said.trimmed().isEmpty());
+        EXPECT_FALSE(HasJapanese(said)) << said.toStdString();
+    }
 }
 
 // The usage names every format read; a picture whose data ends early is refused with exit code 1,

@@ -107,8 +107,9 @@ TEST(EnglishTranslation, EveryTextIsTranslatedWithTheSamePartsAndAccelerator) {
     }
 }
 
-// lupdate over the sources finds no text the translation lacks: a text wrapped for translation
-// without its English, or a message pattern added without one, fails here.
+// lupdate over the sources, the program's and kelvane-render's, finds no text the translation
+// lacks: a text wrapped for translation without its English, or a message pattern added without
+// one, fails here.
 TEST(EnglishTranslation, TheSourcesMarkNoTextThatTheTranslationLacks) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -117,12 +118,15 @@ TEST(EnglishTranslation, TheSourcesMarkNoTextThatTheTranslationLacks) {
     QProcess lupdate;
     lupdate.start(QStringLiteral(KELVANE_LUPDATE),
                   {"-locations", "none", "-no-obsolete", "-source-language", "ja_JP", "-target-language",
-                   "en_US", QStringLiteral(KELVANE_SOURCE_DIR "/src"), "-ts", copy});
+                   "en_US", QStringLiteral(KELVANE_SOURCE_DIR "/src"),
+                   QStringLiteral(KELVANE_SOURCE_DIR "/tools"), "-ts", copy});
     ASSERT_TRUE(lupdate.waitForFinished(120000));
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
     const std::vector<Entry> entries = Entries(copy);
     ASSERT_FALSE(entries.empty());
     for (const Entry& entry : entries) EXPECT_EQ(entry.type, "") << entry.source.toStdString();
+    // Nothing of the translation went unseen: each of its texts is still marked somewhere.
+    EXPECT_EQ(entries.size(), Entries(kTranslationSource).size());
 }
 
 class OutsideMessages : public ::testing::Test {
