@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/desktop/desktop_service.h"
 #include "program_session.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr imaging::Rgb kMagenta{200, 40, 200};
 constexpr imaging::Rgb kGreen{20, 200, 20};
 constexpr imaging::Rgb kCyan{20, 200, 210};
 // What the bare root shows where no picture lies.
-constexpr imaging::Rgb kDesktopColour{0x3A, 0x6E, 0xA5};
+constexpr imaging::Rgb kDesktopColour = platform::kDefaultDesktopColour;
 
 // LEFT 1024 x 768 at 0,0 (the primary) and RIGHT 768 x 1024 at 1024,0, portrait.
 constexpr int kScreenWidth = 1792;
