@@ -41,6 +41,9 @@ std::optional<int> ExitStatus(pid_t pid, bool wait) {
 
 ProgramSession::ProgramSession(bool trayHost) : x_(XSession::Options{1024, 768, trayHost}) {}
 
+ProgramSession::ProgramSession(int screenWidth, int screenHeight)
+    : x_(XSession::Options{screenWidth, screenHeight, true}) {}
+
 ProgramSession::ProgramSession(TrayHost host, bool sessionBus)
     : x_(XSession::Options{1024, 768, host == TrayHost::Trayer}) {
     if (!x_.Ok()) return;

@@ -44,6 +44,8 @@ public:
     // With a private session bus for the program (and the panels); without one the program finds
     // no bus at all.
     ProgramSession(TrayHost host, bool sessionBus);
+    // With trayer on a screen of this size: one monitor, or those the test makes with xrandr.
+    ProgramSession(int screenWidth, int screenHeight);
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
