@@ -26,13 +26,13 @@
 
 namespace {
 
+using testsupport::kChangeButtonX;
+using testsupport::kChangeButtonY;
 using testsupport::PingRecord;
 using testsupport::ProgramSession;
 using testsupport::WaitUntil;
 
-// Where the buttons lie in the main window (their middles).
-constexpr int kChangeButtonX = 537;
-constexpr int kChangeButtonY = 392;
+// Where the button to the next picture lies in the main window (its middle).
 constexpr int kNextButtonX = 472;
 constexpr int kNextButtonY = 424;
 

@@ -18,12 +18,11 @@
 
 namespace {
 
+using testsupport::kChangeButtonX;
+using testsupport::kChangeButtonY;
 using testsupport::ProgramSession;
 using testsupport::WaitUntil;
 
-// Where "壁紙変更" lies in the main window (the middle of the button).
-constexpr int kChangeButtonX = 537;
-constexpr int kChangeButtonY = 392;
 // A row through the page tabs of the main window, and a point of that row right of every tab.
 constexpr int kTabRowY = 38;
 constexpr int kPastTheTabsX = 600;

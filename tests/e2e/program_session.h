@@ -26,6 +26,10 @@
 
 namespace testsupport {
 
+// Where "壁紙変更" lies in the main window (the middle of the button), in the window's coordinates.
+inline constexpr int kChangeButtonX = 537;
+inline constexpr int kChangeButtonY = 392;
+
 // The notification-area hosts a session can start: trayer speaks XEmbed only, xfce4-panel (its
 // systray plugin) StatusNotifierItem and XEmbed, lxqt-panel (its statusnotifier plugin)
 // StatusNotifierItem only. The panels run on the session's private bus, in a private home.

@@ -19,12 +19,10 @@
 
 namespace {
 
+using testsupport::kChangeButtonX;
+using testsupport::kChangeButtonY;
 using testsupport::ProgramSession;
 using testsupport::WaitUntil;
-
-// Where "壁紙変更" lies in the main window (the middle of the button).
-constexpr int kChangeButtonX = 537;
-constexpr int kChangeButtonY = 392;
 
 std::vector<std::string> NonEmptyLines(const std::string& text) {
     std::vector<std::string> lines;

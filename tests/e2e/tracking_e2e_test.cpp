@@ -18,14 +18,13 @@
 
 namespace {
 
+using testsupport::kChangeButtonX;
+using testsupport::kChangeButtonY;
 using testsupport::ProgramSession;
 using testsupport::WaitUntil;
 
 constexpr const char* kChangedByOther = "現在の壁紙は他のソフトで変更されました。";
-// The middle of "壁紙変更" in the main window, and the part of the favourites strip left of its
-// label, where the red marker shows.
-constexpr int kChangeButtonX = 537;
-constexpr int kChangeButtonY = 392;
+// The part of the favourites strip left of its label, where the red marker shows.
 const QRect kMarkerArea(2, 3, 188, 22);
 
 struct DisplayCloser {
