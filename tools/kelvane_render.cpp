@@ -42,13 +42,8 @@ int Run(const tools::RenderArguments& arguments) {
         settings.background = &background;
     }
     settings.onEmptyTile = [] {
-        static_assert(std::string_view(imaging::kTileBitmapEmptyText) ==
-                      "入力側のビットマップが割り当てられていません");
         std::cerr << imaging::kTileBitmapCaption << ": "
-                  << QCoreApplication::translate("KelvaneRender",
-                                                 "入力側のビットマップが割り当てられていません")
-                         .toStdString()
-                  << '\n';
+                  << language::OutsideMessage(imaging::kTileBitmapEmptyText).toStdString() << '\n';
     };
 
     if (arguments.command == Command::Wallpaper) {

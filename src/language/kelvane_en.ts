@@ -238,10 +238,6 @@
 <context>
     <name>KelvaneRender</name>
     <message>
-        <source>入力側のビットマップが割り当てられていません</source>
-        <translation>The input bitmap is not assigned</translation>
-    </message>
-    <message>
         <source>サイズ %1 × %2</source>
         <translation>Size %1 × %2</translation>
     </message>
@@ -334,6 +330,10 @@ GIF, TIFF, HEIF/HEIC, AVIF, JPEG XL (the format is told by the file's first byte
 </context>
 <context>
     <name>OutsideMessage</name>
+    <message>
+        <source>入力側のビットマップが割り当てられていません</source>
+        <translation>The input bitmap is not assigned</translation>
+    </message>
     <message>
         <source>X ディスプレイ %1 に接続できません</source>
         <translation>Cannot connect to the X display %1</translation>
@@ -755,10 +755,6 @@ The Kelvane developers</translation>
         <source>壁紙変更</source>
         <comment>the tray icon&apos;s tip</comment>
         <translation>Wallpaper changer</translation>
-    </message>
-    <message>
-        <source>入力側のビットマップが割り当てられていません</source>
-        <translation>The input bitmap is not assigned</translation>
     </message>
     <message>
         <source>モニター</source>

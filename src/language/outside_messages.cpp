@@ -67,6 +67,8 @@ constexpr const char* kPatterns[] = {
         "壁紙の受け渡し用フォルダー「%1」の名前に sway へ渡せない文字があります（英数字と / . _ - "
         "のみ使えます）"),
     QT_TRANSLATE_NOOP("OutsideMessage", "壁紙の受け渡し用リンク「%1」を作れません: %2"),
+    // the tiled background's box (imaging/geometry/screen_fit.h)
+    QT_TRANSLATE_NOOP("OutsideMessage", "入力側のビットマップが割り当てられていません"),
     // the settings file
     QT_TRANSLATE_NOOP("OutsideMessage", "%1 に書き込めません（改行を含む値は書けません: %2）"),
     QT_TRANSLATE_NOOP("OutsideMessage", "%1 に書き込めません"),

@@ -3,13 +3,13 @@
 #include <QLabel>
 #include <filesystem>
 #include <stdexcept>
-#include <string_view>
 #include <system_error>
 
 #include "components/file_list_box_ex.h"
 #include "imaging/codecs/bmp_reader.h"
 #include "imaging/geometry/screen_fit.h"
 #include "imaging/render/render.h"
+#include "language/outside_messages.h"
 #include "mainwindow/open_picture_dialog.h"
 #include "mainwindow/path_parts.h"
 #include "mainwindow/preview_image.h"
@@ -41,10 +41,8 @@ imaging::RenderSettings TWallPaperForm::CurrentRenderSettings() {
     settings.gapFill = GapFillActive();
     settings.background = &BackBitmap;
     settings.onEmptyTile = [this] {
-        static_assert(std::string_view(imaging::kTileBitmapEmptyText) ==
-                      "入力側のビットマップが割り当てられていません");
         env_.messages.Show(imaging::kTileBitmapCaption,
-                           tr("入力側のビットマップが割り当てられていません").toStdString(),
+                           language::OutsideMessage(imaging::kTileBitmapEmptyText).toStdString(),
                            platform::MessageKind::Error);
     };
     return settings;
